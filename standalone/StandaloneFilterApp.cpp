@@ -1,0 +1,78 @@
+#include "StandaloneFilterApp.h"
+
+namespace juce
+{
+
+StandaloneFilterApp::StandaloneFilterApp()
+{
+    // Set to VST (not Standalone): it is what turns on the window restyling.
+    PluginHostType::jucePlugInClientCurrentWrapperType = AudioProcessor::wrapperType_VST;
+
+    PropertiesFile::Options options;
+    options.applicationName     = getApplicationName();
+    options.filenameSuffix      = ".settings";
+    options.osxLibrarySubFolder = "Application Support";
+    options.folderName          = {};
+    options.commonToAllUsers    = false;
+    options.ignoreCaseOfKeyNames = false;
+    options.doNotSave           = false;
+    options.millisecondsBeforeSaving = 3000;
+    options.storageFormat       = PropertiesFile::storeAsXML;
+    options.processLock         = nullptr;
+
+    appProperties.setStorageParameters (options);
+}
+
+const String StandaloneFilterApp::getApplicationName()       { return "SorvenaX"; }
+const String StandaloneFilterApp::getApplicationVersion()    { return "1.0.0"; }
+bool StandaloneFilterApp::moreThanOneInstanceAllowed()       { return true; }
+void StandaloneFilterApp::anotherInstanceStarted (const String&) {}
+
+StandaloneFilterWindow* StandaloneFilterApp::createWindow()
+{
+    return new StandaloneFilterWindow (getApplicationName(),
+                                       LookAndFeel::getDefaultLookAndFeel().findColour (ResizableWindow::backgroundColourId),
+                                       appProperties.getUserSettings(),
+                                       { StandalonePluginHolder::PluginInOuts { 0, 2 } });
+}
+
+void StandaloneFilterApp::initialise (const String&)
+{
+    mainWindow.reset (createWindow());
+
+    // Without a synth the user has seen why; end cleanly, writing nothing.
+    if (mainWindow == nullptr || ! mainWindow->getPluginHolder()->hasProcessor())
+    {
+        quit();
+        return;
+    }
+
+    mainWindow->setVisible (true);
+}
+
+void StandaloneFilterApp::shutdown()
+{
+    mainWindow.reset();
+    appProperties.saveIfNeeded();
+}
+
+void StandaloneFilterApp::systemRequestedQuit()
+{
+    if (mainWindow != nullptr)
+        mainWindow->getPluginHolder()->savePluginState();
+
+    if (ModalComponentManager::getInstance()->cancelAllModalComponents())
+    {
+        Timer::callAfterDelay (100, []
+        {
+            if (auto* app = JUCEApplicationBase::getInstance())
+                app->systemRequestedQuit();
+        });
+    }
+    else
+    {
+        quit();
+    }
+}
+
+} // namespace juce

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "StandaloneFilterWindow.h"
+
+namespace juce
+{
+
+// The application object: declares the process a VST client, owns the
+// settings files and the main window, and handles quit requests.
+class StandaloneFilterApp : public JUCEApplication
+{
+public:
+    StandaloneFilterApp();
+
+    const String getApplicationName() override;
+    const String getApplicationVersion() override;
+    bool moreThanOneInstanceAllowed() override;
+    void initialise (const String& commandLine) override;
+    void shutdown() override;
+    void anotherInstanceStarted (const String& commandLine) override;
+    void systemRequestedQuit() override;
+
+    virtual StandaloneFilterWindow* createWindow();
+
+    StandaloneFilterWindow* getMainWindow() const noexcept   { return mainWindow.get(); }
+    ApplicationProperties& getApplicationProperties() noexcept { return appProperties; }
+
+private:
+    ApplicationProperties appProperties;
+    std::unique_ptr<StandaloneFilterWindow> mainWindow;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandaloneFilterApp)
+};
+
+} // namespace juce

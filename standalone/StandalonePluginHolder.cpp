@@ -1,0 +1,197 @@
+#include "StandalonePluginHolder.h"
+#include "../wrapper/HostedSynthLoader.h"
+
+namespace juce
+{
+
+namespace SettingsKeys
+{
+    static constexpr const char* audioSetup      = "audioSetup";
+    static constexpr const char* shouldMuteInput = "shouldMuteInput";
+    static constexpr const char* filterState     = "filterState";
+}
+
+StandalonePluginHolder::StandalonePluginHolder (PropertySet* settingsToUse, const Array<PluginInOuts>& channels)
+    : settings (settingsToUse),
+      preferredChannelConfigs (channels)
+{
+    muteInputValue.addListener (this);
+    muteInputValue.setValue (true);
+
+    createPlugin();
+
+    // Without a synth there is nothing to play: the devices stay closed and
+    // nothing the user stored is read or overwritten.
+    if (processor == nullptr)
+        return;
+
+    const bool enableAudioInput = preferredChannelConfigs.size() > 0 && preferredChannelConfigs[0].inputChannels > 0;
+    init (enableAudioInput, {});
+}
+
+StandalonePluginHolder::~StandalonePluginHolder()
+{
+    deletePlugin();
+
+    if (devicesInitialised)
+    {
+        storeAudioSetup();
+        deviceManager.removeMidiInputDeviceCallback ({}, &player);
+        deviceManager.removeAudioCallback (&sizeEnforcer);
+    }
+}
+
+//==============================================================================
+void StandalonePluginHolder::createPlugin()
+{
+    auto wrapper = loadHostedSynth();
+
+    if (wrapper == nullptr)
+    {
+        processor.reset();
+        feedbackLoopPossible = false;
+        return;
+    }
+
+    // Store first, then let a previous processor go.
+    std::unique_ptr<AudioProcessor> previous (processor.release());
+    processor = std::move (wrapper);
+    previous.reset();
+
+    processor->disableNonMainBuses();
+    processor->setRateAndBufferSizeDetails (44100.0, 512);
+
+    if (! preferredChannelConfigs.isEmpty())
+    {
+        const auto& config = preferredChannelConfigs.getReference (0);
+        feedbackLoopPossible = config.inputChannels > 0 && config.outputChannels > 0;
+    }
+    else
+    {
+        feedbackLoopPossible = processor->getMainBusNumInputChannels() > 0
+                                && processor->getMainBusNumOutputChannels() > 0;
+    }
+}
+
+void StandalonePluginHolder::deletePlugin()
+{
+    stopProcessing();
+    processor.reset();
+}
+
+//==============================================================================
+void StandalonePluginHolder::init (bool enableAudioInput, const String& preferredDefaultDeviceName)
+{
+    deviceManager.addAudioCallback (&sizeEnforcer);
+    deviceManager.addMidiInputDeviceCallback ({}, &player);
+    devicesInitialised = true;
+
+    restoreAudioSetup (enableAudioInput, preferredDefaultDeviceName);
+    restorePluginState();
+    startProcessing();
+}
+
+void StandalonePluginHolder::restoreAudioSetup (bool enableAudioInput, const String& preferredDefaultDeviceName)
+{
+    std::unique_ptr<XmlElement> savedState;
+
+    if (settings != nullptr)
+    {
+        savedState = parseXML (settings->getValue (SettingsKeys::audioSetup));
+        muteInputValue.setValue (settings->getBoolValue (SettingsKeys::shouldMuteInput, true));
+    }
+
+    const auto& config = preferredChannelConfigs.isEmpty() ? PluginInOuts { 0, 2 } : preferredChannelConfigs.getReference (0);
+    const int numInputs  = enableAudioInput ? config.inputChannels : 0;
+    const int numOutputs = config.outputChannels;
+
+    // The error text is not shown: without a device the app keeps running
+    // silently and the user can choose one in the settings dialog.
+    deviceManager.initialise (jmax (0, numInputs), jmax (0, numOutputs), savedState.get(),
+                              true, preferredDefaultDeviceName, nullptr);
+}
+
+void StandalonePluginHolder::storeAudioSetup()
+{
+    if (settings == nullptr)
+        return;
+
+    if (auto xml = deviceManager.createStateXml())
+        settings->setValue (SettingsKeys::audioSetup, xml->toString (XmlElement::TextFormat().singleLine().withoutHeader()));
+    else
+        settings->setValue (SettingsKeys::audioSetup, var (String()));
+
+    settings->setValue (SettingsKeys::shouldMuteInput, (bool) muteInputValue.getValue());
+}
+
+void StandalonePluginHolder::restorePluginState()
+{
+    if (settings == nullptr || processor == nullptr)
+        return;
+
+    MemoryBlock data;
+
+    if (data.fromBase64Encoding (settings->getValue (SettingsKeys::filterState)) && data.getSize() > 0)
+        processor->setStateInformation (data.getData(), (int) data.getSize());
+}
+
+void StandalonePluginHolder::savePluginState()
+{
+    if (settings == nullptr || processor == nullptr)
+        return;
+
+    MemoryBlock data;
+    processor->getStateInformation (data);
+    settings->setValue (SettingsKeys::filterState, data.toBase64Encoding());
+}
+
+//==============================================================================
+void StandalonePluginHolder::startProcessing()   { player.setProcessor (processor.get()); }
+void StandalonePluginHolder::stopProcessing()    { player.setProcessor (nullptr); }
+
+void StandalonePluginHolder::valueChanged (Value& value)
+{
+    inputMuted.exchange ((bool) value.getValue());
+}
+
+//==============================================================================
+void StandalonePluginHolder::audioDeviceIOCallbackWithContext (const float* const* inputChannelData, int numInputChannels,
+                                                                float* const* outputChannelData, int numOutputChannels,
+                                                                int numSamples, const AudioIODeviceCallbackContext& context)
+{
+    if (inputMuted.load())
+    {
+        silenceBuffer.clear();
+        inputChannelData = silenceBuffer.getArrayOfReadPointers();
+
+        // Only as many silent channels and samples as the buffer really holds.
+        if (numSamples > silenceBuffer.getNumSamples())
+            numInputChannels = 0;
+
+        numInputChannels = jmin (numInputChannels, silenceBuffer.getNumChannels());
+    }
+
+    player.audioDeviceIOCallbackWithContext (inputChannelData, numInputChannels,
+                                             outputChannelData, numOutputChannels,
+                                             numSamples, context);
+}
+
+void StandalonePluginHolder::audioDeviceAboutToStart (AudioIODevice* device)
+{
+    silenceBuffer.setSize (device->getActiveInputChannels().countNumberOfSetBits(),
+                           device->getCurrentBufferSizeSamples(),
+                           false, false, false);
+    silenceBuffer.clear();
+
+    player.audioDeviceAboutToStart (device);
+    player.setMidiOutput (deviceManager.getDefaultMidiOutput());
+}
+
+void StandalonePluginHolder::audioDeviceStopped()
+{
+    player.setMidiOutput (nullptr);
+    player.audioDeviceStopped();
+    silenceBuffer.setSize (0, 0);
+}
+
+} // namespace juce

@@ -1,0 +1,4 @@
+// The application's entry point.
+#include "StandaloneFilterApp.h"
+
+START_JUCE_APPLICATION (juce::StandaloneFilterApp)

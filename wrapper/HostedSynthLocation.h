@@ -1,0 +1,6 @@
+#pragma once
+
+// Where the hosted synth is installed. The application is built with the
+// fixed system location; the test build links a location of its own.
+const char* getHostedSynthDirectory();
+const char* getHostedSynthFileName();

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace juce
+{
+    // The last size-window request (width, height) that a hosted VST 2 plug-in
+    // sent, recorded by our patch of the framework's VST 2 hosting; both 0
+    // until the first request. Returns false when the instance is not VST 2.
+    bool getRequestedVSTEditorSize (const AudioPluginInstance& instance, int64& width, int64& height);
+}
