@@ -30,6 +30,7 @@ target_compile_definitions(sorvenax_juce
         JUCE_MODAL_LOOPS_PERMITTED=1
         JUCE_USE_FLAC=0
         JUCE_USE_OGGVORBIS=0
+        VST_LOGGING=0
         JUCE_APPLICATION_NAME_STRING="SorvenaX"
         JUCE_APPLICATION_VERSION_STRING="1.0.0")
 

@@ -107,3 +107,10 @@ juce::StringArray ForwardingParameter::getAllValueStrings() const
     auto* p = getHostedParameter();
     return p != nullptr ? p->getAllValueStrings() : juce::StringArray();
 }
+
+// Hosted formats ask the plug-in itself for the text of its current value.
+juce::String ForwardingParameter::getCurrentValueAsText() const
+{
+    auto* p = getHostedParameter();
+    return p != nullptr ? p->getCurrentValueAsText() : juce::String();
+}

@@ -27,6 +27,7 @@ public:
     bool isMetaParameter() const override;
     Category getCategory() const override;
     juce::StringArray getAllValueStrings() const override;
+    juce::String getCurrentValueAsText() const override;
 
     // Null when the hosted instance no longer has a parameter at this index.
     juce::AudioProcessorParameter* getHostedParameter() const;

@@ -3,12 +3,14 @@
 #include "PluginEditor.h"
 
 // Tells the hosted parameter when a gesture starts or ends on the wrapper's
-// forwarding parameter (the generic editor starts gestures there). Gestures
-// that the hosted instance itself relays back are not sent to it again.
+// forwarding parameter (the generic editor starts gestures there). The
+// wrapper's listeners have heard it already, so the hosted instance's echo is
+// not relayed; and a gesture the hosted instance relays is not sent back.
 class WrapperProcessor::GestureForwarder final : public juce::AudioProcessorParameter::Listener
 {
 public:
     static thread_local int relayDepth;
+    static thread_local int forwardDepth;
 
     void parameterValueChanged (int, float) override {}
 
@@ -21,7 +23,7 @@ public:
         {
             if (auto* hosted = forwarding->getHostedParameter())
             {
-                const juce::ScopedValueSetter<int> guard (relayDepth, relayDepth + 1);
+                const juce::ScopedValueSetter<int> guard (forwardDepth, forwardDepth + 1);
 
                 if (gestureIsStarting)
                     hosted->beginChangeGesture();
@@ -35,6 +37,7 @@ public:
 };
 
 thread_local int WrapperProcessor::GestureForwarder::relayDepth = 0;
+thread_local int WrapperProcessor::GestureForwarder::forwardDepth = 0;
 
 //==============================================================================
 WrapperProcessor::BusesProperties WrapperProcessor::mirrorBuses (const juce::AudioPluginInstance& instance)
@@ -275,12 +278,18 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
 void WrapperProcessor::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int parameterIndex)
 {
+    if (GestureForwarder::forwardDepth > 0)
+        return;
+
     const juce::ScopedValueSetter<int> guard (GestureForwarder::relayDepth, GestureForwarder::relayDepth + 1);
     beginParameterChangeGesture (parameterIndex);
 }
 
 void WrapperProcessor::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int parameterIndex)
 {
+    if (GestureForwarder::forwardDepth > 0)
+        return;
+
     const juce::ScopedValueSetter<int> guard (GestureForwarder::relayDepth, GestureForwarder::relayDepth + 1);
     endParameterChangeGesture (parameterIndex);
 }

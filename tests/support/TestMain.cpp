@@ -31,6 +31,9 @@ int main (int argc, char** argv)
     home.createDirectory();
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
 
+    // A test that opens JACK talks only to the server it started itself.
+    setenv ("JACK_NO_START_SERVER", "1", 1);
+
     // Without an application instance the framework installs no X error handler.
     juce::JUCEApplicationBase::createInstance = &noApplication;
 

@@ -1,0 +1,102 @@
+#include "SynthFixture.h"
+#include "TestSynthLocation.h"
+
+namespace SynthFixture
+{
+
+juce::File builtVst2File()     { return juce::File (SORVENAX_TEST_VST2_FILE); }
+juce::File builtVst3Bundle()   { return juce::File (SORVENAX_TEST_VST3_BUNDLE); }
+
+std::unique_ptr<juce::AudioPluginInstance> createInstance (const juce::File& pluginFile, juce::AudioPluginFormat& format)
+{
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, pluginFile.getFullPathName());
+
+    if (types.isEmpty())
+        return {};
+
+    juce::String error;
+    return format.createInstanceFromDescription (*types[0], 44100.0, 512, error);
+}
+
+std::unique_ptr<juce::AudioPluginInstance> createVst2Instance()
+{
+    juce::VSTPluginFormat format;
+    return createInstance (builtVst2File(), format);
+}
+
+std::unique_ptr<juce::AudioPluginInstance> createVst3Instance()
+{
+    juce::VST3PluginFormat format;
+    return createInstance (builtVst3Bundle(), format);
+}
+
+float renderRms (juce::AudioProcessor& processor, juce::MidiBuffer& midi, int numBlocks, int blockSize)
+{
+    juce::AudioBuffer<float> buffer (juce::jmax (2, processor.getTotalNumOutputChannels()), blockSize);
+    double sumOfSquares = 0.0;
+    juce::int64 count = 0;
+
+    for (int block = 0; block < numBlocks; ++block)
+    {
+        buffer.clear();
+        processor.processBlock (buffer, midi);
+        midi.clear();
+
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        {
+            auto* data = buffer.getReadPointer (ch);
+
+            for (int i = 0; i < blockSize; ++i)
+                sumOfSquares += (double) data[i] * data[i];
+
+            count += blockSize;
+        }
+    }
+
+    return count > 0 ? (float) std::sqrt (sumOfSquares / (double) count) : 0.0f;
+}
+
+} // namespace SynthFixture
+
+//==============================================================================
+ScopedSynthLocation::ScopedSynthLocation (Contents contents)
+    : folder (juce::File::createTempFile ("sorvenax-synth-location"))
+{
+    folder.createDirectory();
+    auto target = folder.getChildFile ("SorvenaX.so");
+    std::string fileName = "SorvenaX.so";
+
+    switch (contents)
+    {
+        case Contents::builtVst2:       SynthFixture::builtVst2File().createSymbolicLink (target, true); break;
+        case Contents::builtVst3Only:
+            SynthFixture::builtVst3Bundle().createSymbolicLink (folder.getChildFile ("SorvenaX.vst3"), true);
+            fileName = "SorvenaX.vst3";
+            break;
+        case Contents::notAPlugin:      target.replaceWithText ("this is not a plug-in\n"); break;
+        case Contents::nothing:         break;
+    }
+
+    TestSynthLocation::set (folder.getFullPathName().toStdString() + "/", fileName);
+}
+
+ScopedSynthLocation::~ScopedSynthLocation()
+{
+    TestSynthLocation::set ("/nonexistent-sorvenax-test-location/");
+    folder.deleteRecursively (false);
+}
+
+//==============================================================================
+ScopedAlertRecorder::ScopedAlertRecorder()
+{
+    setAlertPresenterForTesting ([this] (const juce::String& title, const juce::String& message)
+    {
+        alerts.push_back ({ title, message });
+    });
+}
+
+ScopedAlertRecorder::~ScopedAlertRecorder()
+{
+    setAlertPresenterForTesting (nullptr);
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "wrapper/HostedSynthLoader.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+#include <vector>
+
+// The stand-in synth as built in this tree, and the ways tests reach it.
+namespace SynthFixture
+{
+    juce::File builtVst2File();
+    juce::File builtVst3Bundle();
+
+    // Creates an instance the way the loader does (44100 Hz, 512 samples).
+    std::unique_ptr<juce::AudioPluginInstance> createInstance (const juce::File& pluginFile, juce::AudioPluginFormat& format);
+    std::unique_ptr<juce::AudioPluginInstance> createVst2Instance();
+    std::unique_ptr<juce::AudioPluginInstance> createVst3Instance();
+
+    // Renders blocks of the given length, returns the RMS over all channels.
+    float renderRms (juce::AudioProcessor& processor, juce::MidiBuffer& midi, int numBlocks, int blockSize = 512);
+}
+
+// Points the loader at a temporary folder for the lifetime of the object. By
+// default the folder holds the built VST 2 synth as "SorvenaX.so".
+class ScopedSynthLocation
+{
+public:
+    enum class Contents { builtVst2, builtVst3Only, nothing, notAPlugin };
+
+    explicit ScopedSynthLocation (Contents contents = Contents::builtVst2);
+    ~ScopedSynthLocation();
+
+    juce::File getFolder() const   { return folder; }
+
+private:
+    juce::File folder;
+};
+
+// Collects the loader's alerts instead of showing modal boxes.
+class ScopedAlertRecorder
+{
+public:
+    struct Alert { juce::String title, message; };
+
+    ScopedAlertRecorder();
+    ~ScopedAlertRecorder();
+
+    std::vector<Alert> alerts;
+};
