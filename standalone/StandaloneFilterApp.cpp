@@ -36,8 +36,25 @@ StandaloneFilterWindow* StandaloneFilterApp::createWindow()
                                        { StandalonePluginHolder::PluginInOuts { 0, 2 } });
 }
 
+// A settings file that exists but cannot be read would be overwritten at the
+// next save; what the user stored in it is kept beside it first.
+void StandaloneFilterApp::keepCopyOfUnreadableSettings()
+{
+    auto* userSettings = appProperties.getUserSettings();
+
+    if (userSettings == nullptr || userSettings->isValidFile())
+        return;
+
+    const auto& file = userSettings->getFile();
+
+    if (file.existsAsFile() && file.getSize() > 0)
+        file.copyFileTo (file.getSiblingFile (file.getFileName() + ".unreadable").getNonexistentSibling (false));
+}
+
 void StandaloneFilterApp::initialise (const String&)
 {
+    keepCopyOfUnreadableSettings();
+
     mainWindow.reset (createWindow());
 
     // Without a synth the user has seen why; end cleanly, writing nothing.
@@ -48,10 +65,12 @@ void StandaloneFilterApp::initialise (const String&)
     }
 
     mainWindow->setVisible (true);
+    quitRequestSignals = std::make_unique<QuitRequestSignals> ([this] { systemRequestedQuit(); });
 }
 
 void StandaloneFilterApp::shutdown()
 {
+    quitRequestSignals.reset();
     mainWindow.reset();
     appProperties.saveIfNeeded();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuitRequestSignals.h"
 #include "StandaloneFilterWindow.h"
 
 namespace juce
@@ -26,8 +27,11 @@ public:
     ApplicationProperties& getApplicationProperties() noexcept { return appProperties; }
 
 private:
+    void keepCopyOfUnreadableSettings();
+
     ApplicationProperties appProperties;
     std::unique_ptr<StandaloneFilterWindow> mainWindow;
+    std::unique_ptr<QuitRequestSignals> quitRequestSignals;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandaloneFilterApp)
 };

@@ -1,0 +1,76 @@
+#include "QuitRequestSignals.h"
+
+#if JUCE_LINUX || JUCE_BSD
+ #include <csignal>
+ #include <fcntl.h>
+ #include <unistd.h>
+#endif
+
+namespace juce
+{
+
+#if JUCE_LINUX || JUCE_BSD
+namespace
+{
+    // Written by the signal handler (a write is async-signal-safe), read on
+    // the message thread through the event loop.
+    int quitPipe[2] = { -1, -1 };
+
+    void handleQuitSignal (int)
+    {
+        const char byte = 1;
+        [[maybe_unused]] const auto written = ::write (quitPipe[1], &byte, 1);
+    }
+}
+
+QuitRequestSignals::QuitRequestSignals (std::function<void()> callback)
+    : onQuitRequested (std::move (callback))
+{
+    if (::pipe (quitPipe) != 0)
+        return;
+
+    for (auto fd : quitPipe)
+    {
+        ::fcntl (fd, F_SETFL, ::fcntl (fd, F_GETFL) | O_NONBLOCK);
+        ::fcntl (fd, F_SETFD, FD_CLOEXEC);
+    }
+
+    LinuxEventLoop::registerFdCallback (quitPipe[0], [this] (int fd)
+    {
+        char buffer[16];
+        while (::read (fd, buffer, sizeof (buffer)) > 0) {}
+
+        if (onQuitRequested != nullptr)
+            onQuitRequested();
+    });
+
+    struct sigaction action {};
+    action.sa_handler = handleQuitSignal;
+    sigemptyset (&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction (SIGTERM, &action, nullptr);
+    ::sigaction (SIGINT, &action, nullptr);
+}
+
+QuitRequestSignals::~QuitRequestSignals()
+{
+    if (quitPipe[0] < 0)
+        return;
+
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset (&action.sa_mask);
+    ::sigaction (SIGTERM, &action, nullptr);
+    ::sigaction (SIGINT, &action, nullptr);
+
+    LinuxEventLoop::unregisterFdCallback (quitPipe[0]);
+    ::close (quitPipe[0]);
+    ::close (quitPipe[1]);
+    quitPipe[0] = quitPipe[1] = -1;
+}
+#else
+QuitRequestSignals::QuitRequestSignals (std::function<void()> callback) : onQuitRequested (std::move (callback)) {}
+QuitRequestSignals::~QuitRequestSignals() = default;
+#endif
+
+} // namespace juce
