@@ -1,44 +1,186 @@
 #include "StandaloneFilterWindow.h"
+#include "MainContentComponent.h"
 
 namespace juce
 {
 
+namespace WindowKeys
+{
+    static constexpr const char* windowX = "windowX";
+    static constexpr const char* windowY = "windowY";
+    static constexpr const char* filterState = "filterState";
+
+    // Stored, or defaulted, when no position is known.
+    static constexpr int noPosition = -100;
+}
+
+static constexpr int windowTitleBarButtons = DocumentWindow::minimiseButton | DocumentWindow::closeButton;
+
+//==============================================================================
 StandaloneFilterWindow::StandaloneFilterWindow (const String& title,
                                                 Colour backgroundColour,
                                                 PropertySet* settingsToUse,
                                                 const Array<StandalonePluginHolder::PluginInOuts>& channelConfig)
-    : DocumentWindow (title, backgroundColour, DocumentWindow::minimiseButton | DocumentWindow::closeButton, true),
+    : StandaloneFilterWindow (title, backgroundColour, settingsToUse, channelConfig,
+                              [] (PropertySet* settings, const Array<StandalonePluginHolder::PluginInOuts>& channels)
+                              {
+                                  return std::make_unique<StandalonePluginHolder> (settings, channels);
+                              })
+{
+}
+
+StandaloneFilterWindow::StandaloneFilterWindow (const String& title,
+                                                Colour backgroundColour,
+                                                PropertySet* settingsToUse,
+                                                const Array<StandalonePluginHolder::PluginInOuts>& channelConfig,
+                                                const HolderFactory& makeHolder)
+    : DocumentWindow (title, backgroundColour, windowTitleBarButtons, true),
       optionsButton ("Options")
 {
-    setTitleBarButtonsRequired (DocumentWindow::minimiseButton | DocumentWindow::closeButton, false);
+    setConstrainer (&decoratorConstrainer);
+
+    // Right-hand end on every platform (the document window puts them left on macOS).
+    setTitleBarButtonsRequired (windowTitleBarButtons, false);
+
     Component::addAndMakeVisible (optionsButton);
     optionsButton.addListener (this);
     optionsButton.setTriggeredOnMouseDown (true);
 
-    pluginHolder = std::make_unique<StandalonePluginHolder> (settingsToUse, channelConfig);
+    pluginHolder = makeHolder (settingsToUse, channelConfig);
 
-    if (pluginHolder->hasProcessor())
-    {
-        rebuildContent();
-        centreWithSize (getWidth(), getHeight());
-    }
+    // Without a synth there is nothing to show; the application ends and the
+    // stored position must survive.
+    if (pluginHolder == nullptr || ! pluginHolder->hasProcessor())
+        return;
+
+    rebuildContent();
+    placeWindow();
+
+    // The editor actually shown decides: it is the processor's active editor,
+    // or the generic editor when the synth has none of its own.
+    AudioProcessorEditor* editor = pluginHolder->processor->getActiveEditor();
+
+    if (editor == nullptr && decoratorConstrainer.contentComponent != nullptr)
+        editor = decoratorConstrainer.contentComponent->getEditor();
+
+    if (editor != nullptr)
+        setResizable (editor->isResizable(), false);
 }
 
 StandaloneFilterWindow::~StandaloneFilterWindow()
 {
-    pluginHolder->stopProcessing();
-    clearContentComponent();
+    if (pluginHolder != nullptr)
+    {
+        if (hasBeenPlaced && pluginHolder->settings != nullptr)
+        {
+            pluginHolder->settings->setValue (WindowKeys::windowX, getX());
+            pluginHolder->settings->setValue (WindowKeys::windowY, getY());
+        }
+
+        pluginHolder->stopProcessing();
+    }
+
+    clearContent();
     pluginHolder.reset();
 }
 
+//==============================================================================
 void StandaloneFilterWindow::rebuildContent()
 {
-    auto* processor = pluginHolder->processor.get();
-    auto* editor = processor->hasEditor() ? processor->createEditorIfNeeded()
-                                          : new GenericAudioProcessorEditor (*processor);
-    setContentOwned (editor, true);
+    auto content = std::make_unique<MainContentComponent> (*this);
+    decoratorConstrainer.contentComponent = content.get();
+    setContentOwned (content.release(), true);
 }
 
+void StandaloneFilterWindow::clearContent()
+{
+    decoratorConstrainer.contentComponent = nullptr;
+    clearContentComponent();
+}
+
+void StandaloneFilterWindow::resetToDefaults()
+{
+    pluginHolder->stopProcessing();
+    clearContent();
+    pluginHolder->deletePlugin();
+
+    if (pluginHolder->settings != nullptr)
+        pluginHolder->settings->removeValue (WindowKeys::filterState);
+
+    pluginHolder->createPlugin();
+
+    // The user has been told why; there is nothing left to play, so end
+    // cleanly rather than showing an empty window.
+    if (! pluginHolder->hasProcessor())
+    {
+        // Asked from a fresh turn of the event loop: straight after the alert's
+        // modal loop, the outer dispatch would sleep past a quit until some
+        // other event arrived.
+        Timer::callAfterDelay (100, [] { JUCEApplicationBase::quit(); });
+        return;
+    }
+
+    rebuildContent();
+    pluginHolder->startProcessing();
+}
+
+//==============================================================================
+std::optional<Point<int>> StandaloneFilterWindow::getStoredPosition() const
+{
+    auto* settings = pluginHolder->settings;
+
+    if (settings == nullptr)
+        return std::nullopt;
+
+    const auto x = settings->getIntValue (WindowKeys::windowX, WindowKeys::noPosition);
+    const auto y = settings->getIntValue (WindowKeys::windowY, WindowKeys::noPosition);
+
+    if (x == WindowKeys::noPosition || y == WindowKeys::noPosition)
+        return std::nullopt;
+
+    return Point<int> { x, y };
+}
+
+Rectangle<int> StandaloneFilterWindow::chooseInitialBounds (int width, int height,
+                                                            std::optional<Point<int>> storedTopLeft,
+                                                            const Displays& displays)
+{
+    if (storedTopLeft.has_value())
+    {
+        const Rectangle<int> stored { storedTopLeft->x, storedTopLeft->y, width, height };
+
+        if (auto* display = displays.getDisplayForRect (stored))
+        {
+            const auto user = display->userArea;
+            const auto x = jlimit (user.getX(), jmax (user.getX(), user.getRight() - width), stored.getX());
+            const auto y = jlimit (user.getY(), jmax (user.getY(), user.getBottom() - height), stored.getY());
+            return { x, y, width, height };
+        }
+
+        return stored;
+    }
+
+    if (auto* mainDisplay = displays.getPrimaryDisplay())
+    {
+        const auto user = mainDisplay->userArea;
+        return { user.getX() + user.getWidth() / 2 - width / 2,
+                 user.getY() + user.getHeight() / 2 - height / 2,
+                 width, height };
+    }
+
+    return { width, height };
+}
+
+void StandaloneFilterWindow::placeWindow()
+{
+    const auto bounds = chooseInitialBounds (getWidth(), getHeight(), getStoredPosition(),
+                                             Desktop::getInstance().getDisplays());
+
+    decoratorConstrainer.setBoundsForComponent (this, bounds, false, false, false, false);
+    hasBeenPlaced = true;
+}
+
+//==============================================================================
 void StandaloneFilterWindow::resized()
 {
     DocumentWindow::resized();
@@ -51,8 +193,46 @@ void StandaloneFilterWindow::closeButtonPressed()
     JUCEApplicationBase::quit();
 }
 
-StandalonePluginHolder* StandaloneFilterWindow::getPluginHolder()   { return pluginHolder.get(); }
+StandalonePluginHolder* StandaloneFilterWindow::getPluginHolder()
+{
+    return pluginHolder.get();
+}
 
-void StandaloneFilterWindow::buttonClicked (Button*) {}
+PopupMenu StandaloneFilterWindow::createOptionsMenu()
+{
+    PopupMenu menu;
+    menu.addItem (audioSettingsItemId, translate ("Audio/MIDI Settings..."));
+    menu.addSeparator();
+    menu.addItem (resetToDefaultsItemId, translate ("Reset to default state"));
+    return menu;
+}
+
+void StandaloneFilterWindow::buttonClicked (Button*)
+{
+    // Opens at the mouse; the callback holds the window only weakly, so a
+    // choice made after the window has gone is dropped.
+    createOptionsMenu().showMenuAsync (PopupMenu::Options(),
+                                       ModalCallbackFunction::forComponent (menuCallback, this));
+}
+
+void StandaloneFilterWindow::menuCallback (int result, StandaloneFilterWindow* window)
+{
+    if (window == nullptr || window->pluginHolder == nullptr)
+        return;
+
+    switch (result)
+    {
+        case audioSettingsItemId:
+            window->pluginHolder->showAudioSettingsDialog();
+            break;
+
+        case resetToDefaultsItemId:
+            window->resetToDefaults();
+            break;
+
+        default:
+            break;
+    }
+}
 
 } // namespace juce

@@ -4,19 +4,63 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+#include <memory>
+#include <optional>
+
 namespace juce
 {
 
-// The application's main window: an "Options" button on the title bar, the
-// processor's editor as content, and the plug-in holder it owns.
+// The application's only main window: the processor's editor as content, an
+// "Options" button on the title bar, its position kept in the settings, and
+// the plug-in holder it owns.
 class StandaloneFilterWindow : public DocumentWindow,
                                public Button::Listener
 {
 public:
+    class MainContentComponent;
+
+    // Makes every resize of the window one that the editor inside accepts.
+    class DecoratorConstrainer : public ComponentBoundsConstrainer
+    {
+    public:
+        explicit DecoratorConstrainer (StandaloneFilterWindow& windowToConstrain);
+        ~DecoratorConstrainer() override;
+
+        void checkBounds (Rectangle<int>& bounds,
+                          const Rectangle<int>& previousBounds,
+                          const Rectangle<int>& limits,
+                          bool isStretchingTop,
+                          bool isStretchingLeft,
+                          bool isStretchingBottom,
+                          bool isStretchingRight) override;
+
+        // Never left pointing at deleted content: the window resets it
+        // whenever it deletes its content.
+        MainContentComponent* contentComponent = nullptr;
+
+    private:
+        StandaloneFilterWindow& window;
+
+        JUCE_DECLARE_NON_COPYABLE (DecoratorConstrainer)
+    };
+
+    using HolderFactory = std::function<std::unique_ptr<StandalonePluginHolder> (PropertySet*,
+                                                                                 const Array<StandalonePluginHolder::PluginInOuts>&)>;
+
     StandaloneFilterWindow (const String& title,
                             Colour backgroundColour,
                             PropertySet* settingsToUse,
                             const Array<StandalonePluginHolder::PluginInOuts>& channelConfig);
+
+    // The same window with a holder made by makeHolder (tests use it to host
+    // processors other than the installed synth).
+    StandaloneFilterWindow (const String& title,
+                            Colour backgroundColour,
+                            PropertySet* settingsToUse,
+                            const Array<StandalonePluginHolder::PluginInOuts>& channelConfig,
+                            const HolderFactory& makeHolder);
+
     ~StandaloneFilterWindow() override;
 
     void resized() override;
@@ -24,11 +68,40 @@ public:
     virtual StandalonePluginHolder* getPluginHolder();
     void buttonClicked (Button*) override;
 
+    static void menuCallback (int result, StandaloneFilterWindow* window);
+
+    // What the "Options" button shows.
+    static PopupMenu createOptionsMenu();
+
+    // Where a window of the given size goes: at the stored top-left corner,
+    // moved into the user area of the display it overlaps most, or centred on
+    // the main display when no position is stored.
+    static Rectangle<int> chooseInitialBounds (int width, int height,
+                                               std::optional<Point<int>> storedTopLeft,
+                                               const Displays& displays);
+
+    MainContentComponent* getMainContentComponent() const noexcept   { return decoratorConstrainer.contentComponent; }
+    TextButton& getOptionsButton() noexcept                         { return optionsButton; }
+
+    enum MenuItemIds
+    {
+        audioSettingsItemId = 1,
+        resetToDefaultsItemId = 4
+    };
+
 private:
     void rebuildContent();
+    void clearContent();
+    void resetToDefaults();
+    void placeWindow();
+    std::optional<Point<int>> getStoredPosition() const;
 
     std::unique_ptr<StandalonePluginHolder> pluginHolder;
     TextButton optionsButton;
+    DecoratorConstrainer decoratorConstrainer { *this };
+
+    // Only a window that was placed has a position worth remembering.
+    bool hasBeenPlaced = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandaloneFilterWindow)
 };

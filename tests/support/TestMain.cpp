@@ -1,7 +1,12 @@
-// Test entry: a private $HOME, the framework's GUI layer, then GoogleTest.
+// Test entry: a private $HOME and X server, the framework's GUI layer, then
+// GoogleTest. With an X server of its own, each test process has its own
+// pointer and keyboard, so tests that click can run side by side.
+#include "XvfbServer.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -30,6 +35,16 @@ int main (int argc, char** argv)
     auto home = juce::File::createTempFile ("sorvenax-test-home");
     home.createDirectory();
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+
+    XvfbServer display;
+
+    if (! display.isRunning())
+    {
+        std::fprintf (stderr, "Could not start an X server (Xvfb) for the tests\n");
+        return 1;
+    }
+
+    setenv ("DISPLAY", display.getDisplayName().toRawUTF8(), 1);
 
     // A test that opens JACK talks only to the server it started itself.
     setenv ("JACK_NO_START_SERVER", "1", 1);

@@ -1,0 +1,120 @@
+#include "MainContentComponent.h"
+
+namespace juce
+{
+
+using MainContentComponent = StandaloneFilterWindow::MainContentComponent;
+
+static std::unique_ptr<AudioProcessorEditor> createEditorFor (AudioProcessor& processor)
+{
+    if (processor.hasEditor())
+        return std::unique_ptr<AudioProcessorEditor> (processor.createEditorIfNeeded());
+
+    return std::make_unique<GenericAudioProcessorEditor> (processor);
+}
+
+MainContentComponent::MainContentComponent (StandaloneFilterWindow& filterWindow)
+    : owner (filterWindow),
+      notificationArea (this)
+{
+    auto* holder = owner.getPluginHolder();
+
+    if (auto* processor = holder->processor.get())
+        editor = createEditorFor (*processor);
+
+    sharedMuteValue.referTo (holder->muteInputValue);
+
+    if (editor != nullptr)
+    {
+        editor->addComponentListener (this);
+        componentMovedOrResized (*editor, false, true);
+        addAndMakeVisible (editor.get());
+    }
+
+    addChildComponent (notificationArea);
+
+    if (holder->feedbackLoopPossible)
+    {
+        sharedMuteValue.addListener (this);
+        notificationShown = (bool) sharedMuteValue.getValue();
+    }
+
+    applyNotificationState (notificationShown);
+}
+
+MainContentComponent::~MainContentComponent()
+{
+    if (editor != nullptr)
+    {
+        editor->removeComponentListener (this);
+
+        if (auto* processor = owner.getPluginHolder()->processor.get())
+            processor->editorBeingDeleted (editor.get());
+
+        editor.reset();
+    }
+}
+
+//==============================================================================
+void MainContentComponent::sizeToEditor()
+{
+    if (editor == nullptr)
+        return;
+
+    // In this component's coordinates, so that a transform on the editor counts.
+    const auto editorArea = getLocalArea (editor.get(), editor->getLocalBounds());
+
+    setSize (editorArea.getWidth(),
+             editorArea.getHeight() + (notificationShown ? NotificationArea::notificationBarHeight : 0));
+}
+
+void MainContentComponent::applyNotificationState (bool shouldShowNotification)
+{
+    notificationShown = shouldShowNotification;
+    notificationArea.setVisible (notificationShown);
+    sizeToEditor();
+}
+
+void MainContentComponent::valueChanged (Value& value)
+{
+    applyNotificationState ((bool) value.getValue());
+}
+
+void MainContentComponent::buttonClicked (Button*)
+{
+    owner.getPluginHolder()->showAudioSettingsDialog();
+}
+
+void MainContentComponent::componentMovedOrResized (Component&, bool, bool)
+{
+    const ScopedValueSetter<bool> followingEditor (editorDrivenResize, true);
+    sizeToEditor();
+}
+
+void MainContentComponent::resized()
+{
+    auto area = getLocalBounds();
+
+    if (notificationShown)
+        notificationArea.setBounds (area.removeFromTop (NotificationArea::notificationBarHeight));
+
+    if (editor == nullptr)
+        return;
+
+    const auto topLeft = area.getTopLeft().toFloat()
+                             .transformedBy (editor->getTransform().inverted());
+
+    if (editorDrivenResize)
+    {
+        // The editor chose its own size: follow it, never fight it.
+        editor->setTopLeftPosition (topLeft.roundToInt());
+        return;
+    }
+
+    const auto areaInEditor = editor->getLocalArea (this, area.toFloat());
+
+    editor->setBoundsConstrained ({ roundToInt (topLeft.x), roundToInt (topLeft.y),
+                                    roundToInt (areaInEditor.getWidth()), roundToInt (areaInEditor.getHeight()) });
+}
+
+} // namespace juce

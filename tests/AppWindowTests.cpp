@@ -1,0 +1,347 @@
+// The real application on an X server of its own, driven with the mouse and
+// the keyboard the way a person would: the first start, the options menu,
+// "Reset to default state", the close button and what ends up in the
+// settings file.
+#include "support/AppUnderTest.h"
+#include "support/JackServer.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using juce::Rectangle;
+
+namespace
+{
+    constexpr int startTimeoutMs = 30000;
+
+    juce::Colour windowBackground()
+    {
+        return juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
+    }
+
+    bool waitUntil (const std::function<bool()>& condition, int timeoutMs)
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+        while (! condition())
+        {
+            if (juce::Time::getMillisecondCounter() > deadline)
+                return false;
+
+            juce::Thread::sleep (100);
+        }
+
+        return true;
+    }
+
+    // Kept when $SORVENAX_SCREENSHOT_DIR names a folder, to look at afterwards.
+    juce::File screenshotFile (const juce::String& name)
+    {
+        const auto dir = juce::SystemStats::getEnvironmentVariable ("SORVENAX_SCREENSHOT_DIR", {});
+        return dir.isNotEmpty() ? juce::File (dir).getChildFile (name + ".png") : juce::File();
+    }
+
+    // Drawn content: mostly not the window's background, and many colours.
+    bool looksDrawn (const juce::Image& screen, Rectangle<int> area)
+    {
+        if (! screen.isValid() || area.isEmpty())
+            return false;
+
+        const auto background = windowBackground().getARGB();
+        int notBackground = 0, total = 0;
+        std::set<juce::uint32> colours;
+
+        for (int y = area.getY(); y < area.getBottom(); y += 3)
+            for (int x = area.getX(); x < area.getRight(); x += 3)
+            {
+                const auto pixel = screen.getPixelAt (x, y).getARGB();
+                colours.insert (pixel);
+                notBackground += pixel != background ? 1 : 0;
+                ++total;
+            }
+
+        return notBackground * 2 > total && colours.size() > 20;
+    }
+
+    bool differs (const juce::Image& a, const juce::Image& b, Rectangle<int> area)
+    {
+        int changed = 0;
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                changed += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+
+        return changed * 20 > area.getWidth() * area.getHeight();
+    }
+
+    juce::StringArray jackPortsOf (const JackServer& jack)
+    {
+        juce::StringArray ports;
+
+        if (auto listing = XvfbProcess::run ({ "jack_lsp", "-s", juce::String (jack.getName()) }))
+            ports.addLines (*listing);
+
+        ports.trim();
+        ports.removeEmptyStrings();
+        ports.removeString ("system:capture_1");
+        ports.removeString ("system:capture_2");
+        ports.removeString ("system:playback_1");
+        ports.removeString ("system:playback_2");
+        return ports;
+    }
+
+    class AppWindowTest : public ::testing::Test
+    {
+    protected:
+        XvfbServer x;
+        AppUnderTest app;
+        juce::String menuWindowId;
+
+        void SetUp() override
+        {
+            ASSERT_TRUE (x.isRunning());
+        }
+
+        std::optional<Rectangle<int>> mainWindowBounds()
+        {
+            auto id = app.waitForMainWindow (startTimeoutMs);
+            return id.has_value() ? app.getWindowBounds (*id) : std::nullopt;
+        }
+
+        static juce::Point<int> optionsButtonOf (Rectangle<int> window)   { return window.getPosition() + juce::Point<int> (38, 15); }
+        static juce::Point<int> closeButtonOf (Rectangle<int> window)     { return { window.getRight() - 18, window.getY() + 13 }; }
+
+        // Opens the options menu with a click and returns where it is on the screen.
+        std::optional<Rectangle<int>> openOptionsMenu (Rectangle<int> window)
+        {
+            const auto windowsBefore = app.findVisibleWindows();
+            const auto screenBefore = x.takeScreenshot();
+
+            if (! x.click (optionsButtonOf (window)))
+                return std::nullopt;
+
+            std::optional<Rectangle<int>> menu;
+
+            waitUntil ([&]
+            {
+                for (auto& id : app.findVisibleWindows())
+                    if (! windowsBefore.contains (id))
+                    {
+                        menu = app.getWindowBounds (id);
+                        menuWindowId = id;
+                    }
+
+                return menu.has_value();
+            }, 10000);
+
+            // Only a menu that is drawn and has been up a moment takes a click.
+            if (menu.has_value() && ! waitUntil ([&] { return differs (screenBefore, x.takeScreenshot(), *menu); }, 10000))
+                return std::nullopt;
+
+            juce::Thread::sleep (500);
+            return menu;
+        }
+
+        // The last item of the menu: "Reset to default state".
+        static juce::Point<int> lastItemOf (Rectangle<int> menu)   { return { menu.getCentreX(), menu.getBottom() - 13 }; }
+
+        bool closeWithTheCloseButton (Rectangle<int> window, std::optional<int>& exitCode)
+        {
+            if (! x.click (closeButtonOf (window)))
+                return false;
+
+            exitCode = app.waitForExit (20000);
+            return exitCode.has_value();
+        }
+    };
+}
+
+//==============================================================================
+TEST_F (AppWindowTest, FirstStartIsCentredAndShowsTheEditorAndTheCloseButtonStoresEverything)
+{
+    JackServer jack;
+    ASSERT_TRUE (jack.isRunning()) << jack.getStartError();
+    ASSERT_TRUE (app.start (x, { { "JACK_DEFAULT_SERVER", juce::String (jack.getName()) } }));
+
+    auto window = mainWindowBounds();
+    ASSERT_TRUE (window.has_value()) << app.getOutput();
+
+    // No stored position: centred on the only display.
+    EXPECT_EQ (window->getX(), 640 - window->getWidth() / 2);
+    EXPECT_EQ (window->getY(), 400 - window->getHeight() / 2);
+
+    juce::Thread::sleep (1000);
+    const auto screen = x.takeScreenshot (screenshotFile ("first-start"));
+    const auto editorArea = window->withTrimmedTop (30).reduced (4);
+    EXPECT_TRUE (looksDrawn (screen, editorArea));
+
+    // The options menu opens on the press, and Escape dismisses it.
+    auto menu = openOptionsMenu (*window);
+    ASSERT_TRUE (menu.has_value());
+    EXPECT_TRUE (window->contains (menu->getPosition()));
+    juce::Thread::sleep (300);
+    const auto withMenu = x.takeScreenshot (screenshotFile ("options-menu"));
+    EXPECT_TRUE (differs (screen, withMenu, *menu));
+
+    ASSERT_TRUE (x.pressKey ("Escape"));
+    EXPECT_TRUE (waitUntil ([&] { return app.findVisibleWindows().size() < 3 && ! app.findVisibleWindows().isEmpty(); }, 5000));
+    juce::Thread::sleep (300);
+    // Below the "Options" button, which the pointer still lights up.
+    EXPECT_FALSE (differs (screen, x.takeScreenshot(), menu->withTrimmedTop (12)));
+    EXPECT_TRUE (app.isRunning());
+    EXPECT_EQ (mainWindowBounds(), window);
+
+    EXPECT_TRUE (waitUntil ([&] { return ! jackPortsOf (jack).isEmpty(); }, 60000));
+
+    std::optional<int> exitCode;
+    ASSERT_TRUE (closeWithTheCloseButton (*window, exitCode)) << app.getOutput();
+    EXPECT_EQ (exitCode, 0);
+
+    const auto stored = app.readSettings();
+    for (auto key : { "filterState", "windowX", "windowY", "audioSetup", "shouldMuteInput" })
+        EXPECT_TRUE (stored.containsKey (key)) << key;
+
+    EXPECT_EQ (stored["windowX"], juce::String (window->getX()));
+    EXPECT_EQ (stored["windowY"], juce::String (window->getY()));
+    EXPECT_TRUE (stored["filterState"].containsChar ('.'));
+}
+
+TEST_F (AppWindowTest, ResetRebuildsTheEditorWhereTheWindowWasAndForgetsTheState)
+{
+    JackServer jack;
+    ASSERT_TRUE (jack.isRunning()) << jack.getStartError();
+
+    app.writeSettings ([]
+    {
+        juce::StringPairArray values;
+        values.set ("windowX", "150");
+        values.set ("windowY", "120");
+        values.set ("filterState", "0.");
+        return values;
+    }());
+
+    ASSERT_TRUE (app.start (x, { { "JACK_DEFAULT_SERVER", juce::String (jack.getName()) } }));
+    auto window = mainWindowBounds();
+    ASSERT_TRUE (window.has_value()) << app.getOutput();
+    EXPECT_EQ (window->getPosition(), juce::Point<int> (150, 120));
+
+    // Joining the JACK server can take a while when many clients start at once.
+    ASSERT_TRUE (waitUntil ([&] { return ! jackPortsOf (jack).isEmpty(); }, 60000));
+    juce::Thread::sleep (500);
+    const auto portsBefore = jackPortsOf (jack);
+
+    // Switch layer 2 on, so that the default state can be seen to come back.
+    const auto layerTwoSwitch = window->getPosition() + juce::Point<int> (295, 233);
+    const auto switchArea = Rectangle<int> (16, 16).withCentre (layerTwoSwitch);
+    const auto initial = x.takeScreenshot();
+    ASSERT_TRUE (x.click (layerTwoSwitch));
+    juce::Thread::sleep (500);
+    ASSERT_TRUE (differs (initial, x.takeScreenshot (screenshotFile ("before-reset")), switchArea));
+
+    auto menu = openOptionsMenu (*window);
+    ASSERT_TRUE (menu.has_value());
+    juce::Thread::sleep (300);
+    ASSERT_TRUE (x.click (lastItemOf (*menu)));
+
+    // The key goes at once; the file follows within the save delay.
+    EXPECT_TRUE (waitUntil ([&] { return ! app.readSettings().containsKey ("filterState"); }, 10000));
+
+    juce::Thread::sleep (500);
+    EXPECT_TRUE (app.isRunning());
+    EXPECT_EQ (mainWindowBounds(), window);
+    const auto afterReset = x.takeScreenshot (screenshotFile ("after-reset"));
+    EXPECT_TRUE (looksDrawn (afterReset, window->withTrimmedTop (30).reduced (4)));
+    EXPECT_FALSE (differs (initial, afterReset, switchArea));
+    EXPECT_EQ (jackPortsOf (jack), portsBefore);
+
+    std::optional<int> exitCode;
+    ASSERT_TRUE (closeWithTheCloseButton (*window, exitCode)) << app.getOutput();
+    EXPECT_EQ (exitCode, 0);
+    EXPECT_TRUE (app.readSettings().containsKey ("filterState"));
+    EXPECT_EQ (app.readSettings()["windowX"], "150");
+}
+
+TEST_F (AppWindowTest, AStoredPositionPastTheRightEdgeIsPulledBackOnScreen)
+{
+    app.writeSettings ([]
+    {
+        juce::StringPairArray values;
+        values.set ("windowX", "5000");
+        values.set ("windowY", "100");
+        return values;
+    }());
+
+    ASSERT_TRUE (app.start (x));
+    auto window = mainWindowBounds();
+    ASSERT_TRUE (window.has_value()) << app.getOutput();
+    EXPECT_EQ (window->getRight(), 1280);
+    EXPECT_EQ (window->getY(), 100);
+
+    std::optional<int> exitCode;
+    ASSERT_TRUE (closeWithTheCloseButton (*window, exitCode)) << app.getOutput();
+    EXPECT_EQ (exitCode, 0);
+    EXPECT_EQ (app.readSettings()["windowX"], juce::String (1280 - window->getWidth()));
+}
+
+TEST_F (AppWindowTest, WhenTheSynthIsGoneAtResetTheAppTellsWhyAndEndsCleanly)
+{
+    app.writeSettings ([]
+    {
+        juce::StringPairArray values;
+        values.set ("filterState", "0.");
+        return values;
+    }());
+
+    ASSERT_TRUE (app.start (x));
+    auto window = mainWindowBounds();
+    ASSERT_TRUE (window.has_value()) << app.getOutput();
+    const auto mainWindow = *app.waitForMainWindow (1000);
+    juce::Thread::sleep (500);
+
+    ASSERT_TRUE (app.getSynthFolder().getChildFile ("SorvenaX.so").deleteFile());
+
+    auto menu = openOptionsMenu (*window);
+    ASSERT_TRUE (menu.has_value());
+    juce::Thread::sleep (300);
+    ASSERT_TRUE (x.click (lastItemOf (*menu)));
+    ASSERT_TRUE (waitUntil ([&] { return ! app.findVisibleWindows().contains (menuWindowId); }, 5000));
+
+    // Each alert is a box of its own; the user acknowledges them with Return.
+    int alertsSeen = 0;
+
+    waitUntil ([&]
+    {
+        if (! app.isRunning())
+            return true;
+
+        auto windows = app.findVisibleWindows();
+        windows.removeString (mainWindow);
+
+        if (! windows.isEmpty())
+        {
+            if (alertsSeen == 0)
+                x.takeScreenshot (screenshotFile ("missing-synth-alert"));
+
+            // Where the pointer is, the keys go.
+            if (auto alert = app.getWindowBounds (windows[0]))
+                x.click (alert->getCentre().withY (alert->getY() + 20));
+
+            ++alertsSeen;
+            x.pressKey ("Return");
+            juce::Thread::sleep (300);
+        }
+
+        return false;
+    }, 20000);
+
+    EXPECT_GE (alertsSeen, 1);
+    EXPECT_EQ (app.waitForExit (5000), 0);
+
+    const auto stored = app.readSettings();
+    EXPECT_FALSE (stored.containsKey ("filterState"));
+    EXPECT_EQ (stored["windowX"], juce::String (window->getX()));
+    EXPECT_TRUE (stored.containsKey ("audioSetup"));
+}

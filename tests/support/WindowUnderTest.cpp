@@ -1,0 +1,139 @@
+#include "WindowUnderTest.h"
+
+#include <cctype>
+
+namespace
+{
+    class EditorlessProcessor : public juce::AudioProcessor
+    {
+    public:
+        EditorlessProcessor()
+            : AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo()))
+        {
+            for (int i = 0; i < 4; ++i)
+                addParameter (new juce::AudioParameterFloat (juce::ParameterID { "p" + juce::String (i), 1 },
+                                                             "Parameter " + juce::String (i), 0.0f, 1.0f, 0.5f));
+        }
+
+        const juce::String getName() const override              { return "Editorless"; }
+        void prepareToPlay (double, int) override                {}
+        void releaseResources() override                         {}
+        void processBlock (juce::AudioBuffer<float>& b, juce::MidiBuffer&) override   { b.clear(); }
+        double getTailLengthSeconds() const override             { return 0.0; }
+        bool acceptsMidi() const override                        { return true; }
+        bool producesMidi() const override                       { return false; }
+        juce::AudioProcessorEditor* createEditor() override      { return nullptr; }
+        bool hasEditor() const override                          { return false; }
+        int getNumPrograms() override                            { return 1; }
+        int getCurrentProgram() override                         { return 0; }
+        void setCurrentProgram (int) override                    {}
+        const juce::String getProgramName (int) override         { return {}; }
+        void changeProgramName (int, const juce::String&) override {}
+        void getStateInformation (juce::MemoryBlock&) override   {}
+        void setStateInformation (const void*, int) override     {}
+    };
+}
+
+void WindowUnderTest::pump (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+bool WindowUnderTest::pumpUntil (const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return false;
+
+        pump (20);
+    }
+
+    return true;
+}
+
+std::string WindowUnderTest::testNameFrom (const char* description)
+{
+    std::string name;
+    bool upper = true;
+
+    for (auto* c = description; *c != 0; ++c)
+    {
+        if (std::isalnum ((unsigned char) *c))
+        {
+            name += upper ? (char) std::toupper ((unsigned char) *c) : *c;
+            upper = false;
+        }
+        else
+        {
+            upper = true;
+        }
+    }
+
+    return name;
+}
+
+std::unique_ptr<juce::StandaloneFilterWindow> WindowUnderTest::create (juce::PropertySet* settings, const Channels& channels)
+{
+    return std::make_unique<juce::StandaloneFilterWindow> ("SorvenaX", juce::Colours::darkgrey, settings, channels);
+}
+
+std::unique_ptr<juce::StandaloneFilterWindow> WindowUnderTest::createWithEditorlessProcessor (juce::PropertySet* settings,
+                                                                                             const Channels& channels)
+{
+    return std::make_unique<juce::StandaloneFilterWindow> (
+        "SorvenaX", juce::Colours::darkgrey, settings, channels,
+        [] (juce::PropertySet* s, const Channels& c)
+        {
+            auto holder = std::make_unique<juce::StandalonePluginHolder> (s, c);
+
+            if (holder->hasProcessor())
+            {
+                holder->stopProcessing();
+                holder->processor = std::make_unique<EditorlessProcessor>();
+                holder->startProcessing();
+            }
+
+            return holder;
+        });
+}
+
+juce::AudioProcessorEditor* WindowUnderTest::editorOf (juce::StandaloneFilterWindow& window)
+{
+    auto* content = window.getMainContentComponent();
+    return content != nullptr ? content->getEditor() : nullptr;
+}
+
+//==============================================================================
+static juce::Array<juce::Displays::Display>& desktopDisplays()
+{
+    // The desktop owns a non-const list; only its accessor is const.
+    return const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays()).displays;
+}
+
+ScopedDisplayLayout::ScopedDisplayLayout (const std::vector<Area>& areas)
+    : original (desktopDisplays())
+{
+    juce::Array<juce::Displays::Display> replacement;
+
+    for (const auto& area : areas)
+    {
+        juce::Displays::Display display {};
+        display.isMain = area.isMain;
+        display.totalArea = area.total;
+        display.userArea = area.user;
+        display.topLeftPhysical = area.total.getTopLeft();
+        display.scale = 1.0;
+        display.dpi = 96.0;
+        replacement.add (display);
+    }
+
+    desktopDisplays() = replacement;
+}
+
+ScopedDisplayLayout::~ScopedDisplayLayout()
+{
+    desktopDisplays() = original;
+}

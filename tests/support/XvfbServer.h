@@ -1,0 +1,35 @@
+#pragma once
+
+#include "XvfbProcess.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+// An X server of a test's own (1280 x 800, 24 bits) on a display number the
+// server picks itself, so tests can run side by side. It has no window
+// manager, but the atoms one would create exist before any client starts.
+class XvfbServer
+{
+public:
+    XvfbServer();
+    ~XvfbServer();
+
+    bool isRunning() const noexcept                 { return displayName.isNotEmpty(); }
+    const juce::String& getDisplayName() const      { return displayName; }   // ":N"
+
+    // Runs a program (xdotool, import...) against this display.
+    std::optional<juce::String> run (const juce::StringArray& argv, int timeoutMs = 20000) const;
+
+    // The whole screen, or an invalid image when it could not be taken.
+    juce::Image takeScreenshot (const juce::File& keepAs = {}) const;
+
+    bool click (juce::Point<int> screenPosition) const;
+    bool pressKey (const juce::String& keyName) const;
+
+private:
+    bool createWindowManagerAtoms() const;
+
+    XvfbProcess server;
+    juce::String displayName;
+
+    JUCE_DECLARE_NON_COPYABLE (XvfbServer)
+};
