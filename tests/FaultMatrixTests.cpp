@@ -1,0 +1,388 @@
+// The real application against each bad input it can meet: a damaged or odd
+// settings file, a synth that is missing or misbehaves, quit requests at
+// awkward moments. For each: it neither crashes nor hangs, the user sees the
+// documented reaction, and nothing the user had stored is lost.
+#include "support/AppUnderTest.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <unistd.h>
+
+namespace
+{
+    constexpr int startTimeoutMs = 30000;
+
+    // What a previous orderly run leaves behind.
+    juce::StringPairArray storedByAnEarlierRun()
+    {
+        juce::StringPairArray values;
+        values.set ("filterState", "4.0ADs.A");     // four bytes of an earlier sound
+        values.set ("windowX", "100");
+        values.set ("windowY", "80");
+        values.set ("audioSetup", "");
+        values.set ("shouldMuteInput", "1");
+        return values;
+    }
+
+    juce::String validSettingsText()
+    {
+        juce::XmlElement root ("PROPERTIES");
+        const auto values = storedByAnEarlierRun();
+
+        for (auto& key : values.getAllKeys())
+        {
+            auto* e = root.createNewChildElement ("VALUE");
+            e->setAttribute ("name", key);
+            e->setAttribute ("val", values[key]);
+        }
+
+        return root.toString();
+    }
+
+    enum class Reaction
+    {
+        window,         // the main window comes up and the user can play
+        centredWindow,  // ... and it is centred on the screen
+        missingAlert,   // the missing-synth alert, then a clean end
+        instanceAlert,  // the instance-failure alert, then a clean end
+    };
+
+    struct Run
+    {
+        std::optional<int> exitCode;
+        juce::Rectangle<int> window;
+        juce::String settingsBefore, settingsAfter;
+    };
+
+    struct FaultCase
+    {
+        const char* name;
+        std::function<void (AppUnderTest&)> arrange;
+        Reaction reaction;
+        std::function<void (AppUnderTest&, const Run&)> checkKept;
+    };
+
+    void writeSettingsText (AppUnderTest& app, const juce::String& text)
+    {
+        app.getSettingsFile().getParentDirectory().createDirectory();
+        app.getSettingsFile().replaceWithText (text);
+    }
+
+    void useSynth (AppUnderTest& app, const juce::String& variant)
+    {
+        auto target = app.getSynthFolder().getChildFile ("SorvenaX.so");
+        target.deleteFile();
+
+        if (variant == "missing")
+            return;
+
+        if (variant == "not-a-plugin")
+        {
+            target.replaceWithText ("#!/bin/sh\necho this is not a plug-in\n");
+            return;
+        }
+
+        juce::File (SORVENAX_TEST_FAULT_SYNTHS_DIR).getChildFile (variant).getChildFile ("SorvenaX.so")
+            .createSymbolicLink (target, true);
+    }
+
+    juce::File unreadableCopyOf (AppUnderTest& app)
+    {
+        return app.getSettingsFile().getSiblingFile ("SorvenaX.settings.unreadable");
+    }
+
+    void expectUnreadableFileKept (AppUnderTest& app, const Run& run)
+    {
+        ASSERT_TRUE (unreadableCopyOf (app).existsAsFile());
+        EXPECT_EQ (unreadableCopyOf (app).loadFileAsString(), run.settingsBefore);
+    }
+
+    void expectSettingsUntouched (AppUnderTest&, const Run& run)
+    {
+        EXPECT_EQ (run.settingsAfter, run.settingsBefore);
+    }
+
+    void expectOrderlyQuitWroteEverything (AppUnderTest& app, const Run&)
+    {
+        const auto settings = app.readSettings();
+
+        for (auto* key : { "filterState", "windowX", "windowY", "audioSetup", "shouldMuteInput" })
+            EXPECT_TRUE (settings.containsKey (key)) << key;
+    }
+
+    bool waitUntil (const std::function<bool()>& condition, int timeoutMs)
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+        while (! condition())
+        {
+            if (juce::Time::getMillisecondCounter() > deadline)
+                return false;
+
+            juce::Thread::sleep (100);
+        }
+
+        return true;
+    }
+
+    std::optional<juce::String> findWindowNamed (const XvfbServer& x, const juce::String& name)
+    {
+        if (auto found = x.run ({ "xdotool", "search", "--onlyvisible", "--name", "^" + name + "$" }))
+        {
+            auto id = found->upToFirstOccurrenceOf ("\n", false, false).trim();
+
+            if (id.isNotEmpty())
+                return id;
+        }
+
+        return std::nullopt;
+    }
+
+    int pidOfWindow (const XvfbServer& x, const juce::String& windowId)
+    {
+        auto pid = x.run ({ "xdotool", "getwindowpid", windowId });
+        return pid.has_value() ? pid->trim().getIntValue() : 0;
+    }
+
+    juce::Point<int> closeButtonOf (juce::Rectangle<int> window)     { return { window.getRight() - 18, window.getY() + 13 }; }
+    juce::Point<int> optionsButtonOf (juce::Rectangle<int> window)   { return window.getPosition() + juce::Point<int> (38, 15); }
+
+    Run runApp (XvfbServer& x, AppUnderTest& app, Reaction reaction)
+    {
+        Run run;
+        run.settingsBefore = app.getSettingsFile().existsAsFile() ? app.getSettingsFile().loadFileAsString() : juce::String();
+
+        EXPECT_TRUE (app.start (x, { { "JACK_NO_START_SERVER", "1" } }));
+
+        if (reaction == Reaction::missingAlert || reaction == Reaction::instanceAlert)
+        {
+            std::optional<juce::String> alert;
+            EXPECT_TRUE (waitUntil ([&] { return (alert = findWindowNamed (x, "Sorvena")).has_value(); }, startTimeoutMs))
+                << "no alert came up\n" << app.getOutput();
+
+            // The user reads it and presses OK.
+            if (alert.has_value())
+            {
+                juce::Thread::sleep (300);
+                x.pressKey ("Return");
+            }
+        }
+        else if (auto id = app.waitForMainWindow (startTimeoutMs))
+        {
+            if (auto bounds = app.getWindowBounds (*id))
+            {
+                run.window = *bounds;
+                juce::Thread::sleep (500);
+                x.click (closeButtonOf (*bounds));
+            }
+        }
+        else
+        {
+            ADD_FAILURE() << "no window came up\n" << app.getOutput();
+        }
+
+        run.exitCode = app.waitForExit (20000);
+        run.settingsAfter = app.getSettingsFile().existsAsFile() ? app.getSettingsFile().loadFileAsString() : juce::String();
+        return run;
+    }
+
+    const juce::Rectangle<int> screen { 0, 0, 1280, 800 };
+
+    void expectOnScreen (AppUnderTest&, const Run& run)
+    {
+        EXPECT_TRUE (screen.contains (run.window)) << run.window.toString();
+    }
+
+    std::vector<FaultCase> faultCases()
+    {
+        const auto settingsText = [] (juce::String text) { return [text] (AppUnderTest& app) { writeSettingsText (app, text); }; };
+        const auto withValue = [] (const char* key, const char* value)
+        {
+            return [key, value] (AppUnderTest& app)
+            {
+                auto values = storedByAnEarlierRun();
+                values.set (key, value);
+                app.writeSettings (values);
+            };
+        };
+
+        const auto valid = validSettingsText();
+
+        return {
+            { "settings missing",           [] (AppUnderTest&) {},                      Reaction::centredWindow, expectOrderlyQuitWroteEverything },
+            { "settings empty",             settingsText (""),                          Reaction::centredWindow, expectOrderlyQuitWroteEverything },
+            { "settings not XML",           settingsText ("volume = 11\n"),             Reaction::centredWindow, expectUnreadableFileKept },
+            { "settings with another root", settingsText ("<?xml version=\"1.0\"?>\n<SETTINGS><VALUE name=\"windowX\" val=\"5\"/></SETTINGS>"),
+                                                                                        Reaction::centredWindow, expectUnreadableFileKept },
+            { "settings truncated mid-write", settingsText (valid.substring (0, valid.length() / 2)),
+                                                                                        Reaction::centredWindow, expectUnreadableFileKept },
+            { "settings binary garbage",    [] (AppUnderTest& app)
+                                            {
+                                                app.getSettingsFile().getParentDirectory().createDirectory();
+                                                juce::MemoryBlock garbage (4096);
+                                                juce::Random (42).fillBitsRandomly (garbage.getData(), garbage.getSize());
+                                                app.getSettingsFile().replaceWithData (garbage.getData(), garbage.getSize());
+                                            },                                          Reaction::centredWindow, expectUnreadableFileKept },
+            { "filterState not decodable",  withValue ("filterState", "%%% not base 64 %%%"), Reaction::window, expectOrderlyQuitWroteEverything },
+            { "filterState empty (0.)",     withValue ("filterState", "0."),            Reaction::window, expectOrderlyQuitWroteEverything },
+            { "windowX/windowY huge",       [] (AppUnderTest& app) { auto v = storedByAnEarlierRun(); v.set ("windowX", "2147483647"); v.set ("windowY", "99999"); app.writeSettings (v); },
+                                                                                        Reaction::window, expectOnScreen },
+            { "windowX/windowY negative",   [] (AppUnderTest& app) { auto v = storedByAnEarlierRun(); v.set ("windowX", "-50000"); v.set ("windowY", "-7"); app.writeSettings (v); },
+                                                                                        Reaction::window, expectOnScreen },
+            { "windowX/windowY not numbers", [] (AppUnderTest& app) { auto v = storedByAnEarlierRun(); v.set ("windowX", "left"); v.set ("windowY", "top"); app.writeSettings (v); },
+                                                                                        Reaction::window, expectOnScreen },
+            { "audioSetup names a device that is not there",
+                                            withValue ("audioSetup", "<DEVICESETUP deviceType=\"ALSA\" audioOutputDeviceName=\"Studio Interface 8x8\" audioInputDeviceName=\"\" audioDeviceRate=\"48000.0\" audioDeviceBufferSize=\"128\"/>"),
+                                                                                        Reaction::window,
+                                            [] (AppUnderTest& app, const Run&)
+                                            {
+                                                // The user's interface may just be unplugged: its setup stays.
+                                                EXPECT_TRUE (app.readSettings()["audioSetup"].contains ("Studio Interface 8x8"));
+                                            } },
+            { "settings folder unusable",   [] (AppUnderTest& app)
+                                            {
+                                                // A file where the folder should be: nothing can be saved,
+                                                // whoever runs the test (root ignores permissions).
+                                                app.getSettingsFile().getParentDirectory().replaceWithText ("not a folder");
+                                            },                                          Reaction::centredWindow,
+                                            [] (AppUnderTest& app, const Run&)
+                                            {
+                                                EXPECT_EQ (app.getSettingsFile().getParentDirectory().loadFileAsString(), "not a folder");
+                                            } },
+            { "synth missing",              [] (AppUnderTest& app) { app.writeSettings (storedByAnEarlierRun()); useSynth (app, "missing"); },
+                                                                                        Reaction::missingAlert, expectSettingsUntouched },
+            { "synth file is not a plug-in", [] (AppUnderTest& app) { app.writeSettings (storedByAnEarlierRun()); useSynth (app, "not-a-plugin"); },
+                                                                                        Reaction::instanceAlert, expectSettingsUntouched },
+            { "synth fails to instantiate", [] (AppUnderTest& app) { app.writeSettings (storedByAnEarlierRun()); useSynth (app, "no-instance"); },
+                                                                                        Reaction::instanceAlert, expectSettingsUntouched },
+            { "synth without editor",       [] (AppUnderTest& app) { useSynth (app, "no-editor"); },
+                                                                                        Reaction::centredWindow,
+                                            [] (AppUnderTest&, const Run& run)
+                                            {
+                                                // The generic editor lists the synth's parameters.
+                                                EXPECT_GT (run.window.getWidth(), 200);
+                                                EXPECT_GT (run.window.getHeight(), 80);
+                                            } },
+            { "synth editor 1 x 1 until shown", [] (AppUnderTest& app) { useSynth (app, "tiny-editor"); },
+                                                                                        Reaction::window,
+                                            [] (AppUnderTest&, const Run& run)
+                                            {
+                                                EXPECT_GE (run.window.getWidth(), 400);
+                                                EXPECT_GE (run.window.getHeight(), 300);
+                                            } },
+            { "synth refuses the main-bus layout", [] (AppUnderTest& app) { useSynth (app, "refuses-layout"); },
+                                                                                        Reaction::centredWindow, expectOrderlyQuitWroteEverything },
+        };
+    }
+}
+
+class FaultMatrix : public ::testing::TestWithParam<size_t> {};
+
+TEST_P (FaultMatrix, NoCrashDocumentedReactionNothingLost)
+{
+    const auto cases = faultCases();
+    ASSERT_LT (GetParam(), cases.size());
+    const auto fault = cases[GetParam()];
+    SCOPED_TRACE (fault.name);
+
+    XvfbServer x;
+    ASSERT_TRUE (x.isRunning());
+    AppUnderTest app;
+    fault.arrange (app);
+
+    const auto run = runApp (x, app, fault.reaction);
+
+    ASSERT_TRUE (run.exitCode.has_value()) << "the application hung\n" << app.getOutput();
+    EXPECT_EQ (*run.exitCode, 0) << app.getOutput();
+
+    // Centred within a few pixels: a resizable window gains its border after placement.
+    if (fault.reaction == Reaction::centredWindow)
+    {
+        EXPECT_NEAR (run.window.getCentreX(), screen.getCentreX(), 8) << run.window.toString();
+        EXPECT_NEAR (run.window.getCentreY(), screen.getCentreY(), 8) << run.window.toString();
+    }
+
+    fault.checkKept (app, run);
+}
+
+// The cases are built once the framework runs; their count is fixed here.
+constexpr size_t numFaultCases = 19;
+
+TEST (FaultMatrixTable, HasTheCountTheSuiteRuns)
+{
+    EXPECT_EQ (faultCases().size(), numFaultCases);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, FaultMatrix, ::testing::Range<size_t> (0, numFaultCases));
+
+//==============================================================================
+// Quit requests from the platform (SIGTERM at logout) while something modal is open.
+class QuitWhileModal : public ::testing::Test
+{
+protected:
+    XvfbServer x;
+    AppUnderTest app;
+
+    void quitWhile (const std::function<void (juce::Rectangle<int>)>& openSomethingModal, const juce::String& modalWindowName)
+    {
+        ASSERT_TRUE (x.isRunning());
+        ASSERT_TRUE (app.start (x, { { "JACK_NO_START_SERVER", "1" } }));
+
+        auto id = app.waitForMainWindow (startTimeoutMs);
+        ASSERT_TRUE (id.has_value()) << app.getOutput();
+        auto window = app.getWindowBounds (*id);
+        ASSERT_TRUE (window.has_value());
+        const auto pid = pidOfWindow (x, *id);
+        ASSERT_GT (pid, 0);
+
+        juce::Thread::sleep (500);
+        const auto windowsBefore = app.findVisibleWindows().size();
+        openSomethingModal (*window);
+
+        EXPECT_TRUE (waitUntil ([&]
+        {
+            return modalWindowName.isNotEmpty() ? findWindowNamed (x, modalWindowName).has_value()
+                                                : app.findVisibleWindows().size() > windowsBefore;
+        }, 10000)) << "nothing modal opened";
+
+        ::kill (pid, SIGTERM);
+
+        const auto exitCode = app.waitForExit (10000);
+        ASSERT_TRUE (exitCode.has_value()) << "the application did not end\n" << app.getOutput();
+        EXPECT_EQ (*exitCode, 0);
+
+        const auto settings = app.readSettings();
+        for (auto* key : { "filterState", "windowX", "windowY", "audioSetup", "shouldMuteInput" })
+            EXPECT_TRUE (settings.containsKey (key)) << key;
+    }
+};
+
+TEST_F (QuitWhileModal, OptionsMenuOpen)
+{
+    quitWhile ([this] (juce::Rectangle<int> window) { x.click (optionsButtonOf (window)); }, {});
+}
+
+TEST_F (QuitWhileModal, SettingsDialogOpen)
+{
+    quitWhile ([this] (juce::Rectangle<int> window)
+    {
+        const auto windowsBefore = app.findVisibleWindows();
+        x.click (optionsButtonOf (window));
+
+        std::optional<juce::Rectangle<int>> menu;
+        waitUntil ([&]
+        {
+            for (auto& id : app.findVisibleWindows())
+                if (! windowsBefore.contains (id))
+                    menu = app.getWindowBounds (id);
+
+            return menu.has_value();
+        }, 5000);
+
+        // "Audio/MIDI Settings...", the menu's first item.
+        if (menu.has_value())
+            x.click ({ menu->getCentreX(), menu->getY() + 12 });
+    }, "Audio/MIDI Settings");
+}
