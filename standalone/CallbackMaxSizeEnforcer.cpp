@@ -3,6 +3,36 @@
 namespace juce
 {
 
+namespace
+{
+    // How many leading entries of a device's channel array can be used, up to
+    // the count the device reported at start.
+    template <typename Sample>
+    int numUsableChannels (Sample* const* channels, int numPassed, int numReported) noexcept
+    {
+        if (channels == nullptr)
+            return 0;
+
+        const auto limit = jmin (numPassed, numReported);
+        int usable = 0;
+
+        while (usable < limit && channels[usable] != nullptr)
+            ++usable;
+
+        return usable;
+    }
+
+    void clearOutputs (float* const* outputChannelData, int numOutputChannels, int numSamples) noexcept
+    {
+        if (outputChannelData == nullptr)
+            return;
+
+        for (int ch = 0; ch < numOutputChannels; ++ch)
+            if (auto* channel = outputChannelData[ch])
+                FloatVectorOperations::clear (channel, numSamples);
+    }
+}
+
 CallbackMaxSizeEnforcer::CallbackMaxSizeEnforcer (AudioIODeviceCallback& callbackToFeed)
     : target (callbackToFeed)
 {
@@ -28,31 +58,28 @@ void CallbackMaxSizeEnforcer::audioDeviceIOCallbackWithContext (const float* con
     if (numSamples < 1)
         return;
 
-    // A device that reports no usable buffer size would make the chunk loop
-    // spin: give it silence instead.
-    if (maxBlockSize < 1)
-    {
-        for (int ch = 0; ch < numOutputChannels; ++ch)
-            if (outputChannelData != nullptr && outputChannelData[ch] != nullptr)
-                FloatVectorOperations::clear (outputChannelData[ch], numSamples);
+    const auto numInputs  = numUsableChannels (inputChannelData,  numInputChannels,  inputPointers.size());
+    const auto numOutputs = outputPointers.size();
 
+    // A device without a usable buffer size would make the chunk loop spin.
+    // One that passes fewer outputs than it reported would be written past:
+    // the player and the processor were prepared for the reported count.
+    // Both get silence for the block. Fewer inputs are handed on as fewer.
+    if (maxBlockSize < 1 || numUsableChannels (outputChannelData, numOutputChannels, numOutputs) < numOutputs)
+    {
+        clearOutputs (outputChannelData, numOutputChannels, numSamples);
         return;
     }
-
-    // Never read past what the device actually passed, even if it passes
-    // fewer channels than it reported at start.
-    const auto numInputs  = jmin (inputPointers.size(),  inputChannelData  != nullptr ? jmax (0, numInputChannels)  : 0);
-    const auto numOutputs = jmin (outputPointers.size(), outputChannelData != nullptr ? jmax (0, numOutputChannels) : 0);
 
     for (int position = 0; position < numSamples;)
     {
         const auto chunk = jmin (numSamples - position, maxBlockSize);
 
         for (int i = 0; i < numInputs; ++i)
-            inputPointers.getReference (i) = inputChannelData[i] != nullptr ? inputChannelData[i] + position : nullptr;
+            inputPointers.getReference (i) = inputChannelData[i] + position;
 
         for (int i = 0; i < numOutputs; ++i)
-            outputPointers.getReference (i) = outputChannelData[i] != nullptr ? outputChannelData[i] + position : nullptr;
+            outputPointers.getReference (i) = outputChannelData[i] + position;
 
         target.audioDeviceIOCallbackWithContext (inputPointers.getRawDataPointer(), numInputs,
                                                  outputPointers.getRawDataPointer(), numOutputs,

@@ -1,6 +1,8 @@
 #include "StandalonePluginHolder.h"
 #include "../wrapper/HostedSynthLoader.h"
 
+#include <limits>
+
 namespace juce
 {
 
@@ -9,6 +11,26 @@ namespace SettingsKeys
     static constexpr const char* audioSetup      = "audioSetup";
     static constexpr const char* shouldMuteInput = "shouldMuteInput";
     static constexpr const char* filterState     = "filterState";
+}
+
+// MemoryBlock::fromBase64Encoding trusts the byte count in front of the full
+// stop and allocates that much: a negative or oversized count in a damaged
+// file would abort the start. Only a count that the characters after the
+// stop can fill is decoded.
+static bool decodeSavedState (const String& text, MemoryBlock& data)
+{
+    const auto dot = text.indexOfChar ('.');
+
+    if (dot < 1 || dot > 10 || ! text.substring (0, dot).containsOnly ("0123456789"))
+        return false;
+
+    const auto numBytes = text.substring (0, dot).getLargeIntValue();
+    const auto numCharsAfterDot = (int64) (text.length() - dot - 1);
+
+    if (numBytes > std::numeric_limits<int>::max() || numBytes * 8 > numCharsAfterDot * 6)
+        return false;
+
+    return data.fromBase64Encoding (text);
 }
 
 StandalonePluginHolder::StandalonePluginHolder (PropertySet* settingsToUse, const Array<PluginInOuts>& channels)
@@ -131,7 +153,7 @@ void StandalonePluginHolder::restorePluginState()
 
     MemoryBlock data;
 
-    if (data.fromBase64Encoding (settings->getValue (SettingsKeys::filterState)) && data.getSize() > 0)
+    if (decodeSavedState (settings->getValue (SettingsKeys::filterState), data) && data.getSize() > 0)
         processor->setStateInformation (data.getData(), (int) data.getSize());
 }
 
@@ -179,7 +201,7 @@ void StandalonePluginHolder::audioDeviceIOCallbackWithContext (const float* cons
 void StandalonePluginHolder::audioDeviceAboutToStart (AudioIODevice* device)
 {
     silenceBuffer.setSize (device->getActiveInputChannels().countNumberOfSetBits(),
-                           device->getCurrentBufferSizeSamples(),
+                           jmax (0, device->getCurrentBufferSizeSamples()),
                            false, false, false);
     silenceBuffer.clear();
 

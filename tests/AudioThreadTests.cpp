@@ -1,0 +1,126 @@
+// Nothing on the audio thread allocates once the chain runs: long device
+// blocks cut into chunks, the input mute flipping, MIDI streaming in.
+#include "standalone/StandalonePluginHolder.h"
+#include "support/AudioThreadAllocationCounter.h"
+#include "support/HolderTestEnvironment.h"
+#include "support/ScriptedAudioDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace juce;
+
+namespace
+{
+    std::atomic<void*> escaped { nullptr };
+}
+
+TEST (AudioThreadTest, CounterSeesAllocationsOnlyOnTheCountingThread)
+{
+    ASSERT_TRUE (AudioThreadAllocationCounter::isActive());
+    AudioThreadAllocationCounter::reset();
+
+    std::thread other ([] { AudioBuffer<float> elsewhere (2, 512); });
+    other.join();
+    EXPECT_EQ (AudioThreadAllocationCounter::getCount(), 0);
+
+    {
+        AudioThreadAllocationCounter::Scope counting;
+        AudioBuffer<float> buffer (2, 512);          // the framework's HeapBlock: malloc
+        auto owned = std::make_unique<int> (1);      // operator new
+        escaped = owned.get();                       // so that the pair is not optimised away
+        ignoreUnused (buffer);
+    }
+
+    EXPECT_GE (AudioThreadAllocationCounter::getCount(), 2);
+    AudioThreadAllocationCounter::reset();
+}
+
+TEST (AudioThreadTest, SteadyStateChainNeverAllocates)
+{
+    ASSERT_TRUE (AudioThreadAllocationCounter::isActive());
+
+    HolderTestEnvironment env;
+    env.writeSettings ({ { "shouldMuteInput", "0" } });
+    auto settings = env.openSettings();
+    using PluginInOuts = StandalonePluginHolder::PluginInOuts;
+    StandalonePluginHolder holder (settings.get(), Array<PluginInOuts> { PluginInOuts { 0, 2 } });
+    ASSERT_NE (holder.processor, nullptr);
+
+    auto* device = openScriptedDevice (holder.deviceManager, {}, 2, 2, 256);
+    ASSERT_NE (device, nullptr);
+    constexpr int deviceBlock = 4096;   // 16 chunks of 256
+    device->prepareBuffers (deviceBlock);
+
+    std::atomic<bool> stop { false }, warmedUp { false };
+    std::atomic<int> countedBlocks { 0 };
+    std::atomic<float> loudest { 0.0f };
+
+    // The framework grows its scratch buffers on the first blocks, and its
+    // MIDI buffers whenever a block brings more events than any before: a
+    // burst larger than the stream below can pile up warms them.
+    const auto sendNote = [&] (int index)
+    {
+        const auto noteNumber = 48 + (index / 2) % 24;
+        auto message = (index & 1) == 0 ? MidiMessage::noteOn (1, noteNumber, (uint8) 100)
+                                        : MidiMessage::noteOff (1, noteNumber);
+        message.setTimeStamp (Time::getMillisecondCounterHiRes() * 0.001);
+        holder.player.handleIncomingMidiMessage (nullptr, message);
+    };
+
+    for (int i = 0; i < 2000; ++i)
+        sendNote (i);
+
+    std::thread audioThread ([&]
+    {
+        for (int i = 0; i < 50; ++i)
+            device->process (deviceBlock);
+
+        AudioThreadAllocationCounter::reset();
+        warmedUp = true;
+
+        while (! stop)
+        {
+            {
+                AudioThreadAllocationCounter::Scope counting;
+                device->process (deviceBlock);
+            }
+
+            ++countedBlocks;
+            loudest = jmax (loudest.load(), device->getOutputMagnitude (deviceBlock));
+            std::this_thread::yield();
+        }
+    });
+
+    std::thread midiThread ([&]
+    {
+        for (int note = 0; ! stop; ++note)
+        {
+            sendNote (note);
+            std::this_thread::sleep_for (std::chrono::milliseconds (3));
+        }
+    });
+
+    while (! warmedUp)
+        pumpMessages (5);
+
+    for (int flip = 0; flip < 60 || countedBlocks < 200; ++flip)
+    {
+        holder.muteInputValue = (flip & 1) == 0;
+        pumpMessages (10);
+
+        if (flip > 2000)
+            break;
+    }
+
+    stop = true;
+    audioThread.join();
+    midiThread.join();
+
+    EXPECT_GE (countedBlocks.load(), 200);
+    EXPECT_GT (loudest.load(), 0.001f) << "the synth played the notes meanwhile";
+    EXPECT_EQ (AudioThreadAllocationCounter::getCount(), 0)
+        << "heap allocations on the audio thread; backtraces of the first ones are on stderr";
+}

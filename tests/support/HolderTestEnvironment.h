@@ -1,0 +1,42 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+// What a plug-in holder test needs around it: a temp folder with (or without)
+// a copy of the build tree's synth as the synth location, a settings file in
+// that folder, and the loader's alerts collected instead of shown.
+class HolderTestEnvironment
+{
+public:
+    enum class Synth { installed, missing };
+
+    explicit HolderTestEnvironment (Synth synth = Synth::installed);
+    ~HolderTestEnvironment();
+
+    juce::File getSettingsFile() const;
+
+    // The settings file with the application's options.
+    std::unique_ptr<juce::PropertiesFile> openSettings() const;
+
+    // A settings file holding exactly these keys and values.
+    void writeSettings (const std::map<std::string, std::string>& values) const;
+    void writeRawSettingsFile (const juce::String& content) const;
+
+    // The keys as they are on disk now.
+    std::map<std::string, std::string> readSettingsFromDisk() const;
+
+    juce::StringArray alerts;
+
+    HolderTestEnvironment (const HolderTestEnvironment&) = delete;
+    HolderTestEnvironment& operator= (const HolderTestEnvironment&) = delete;
+
+private:
+    juce::File folder;
+};
+
+// Lets queued messages (value notifications, async updates) arrive.
+void pumpMessages (int milliseconds = 50);

@@ -1,0 +1,69 @@
+#include "JackPortMonitor.h"
+
+#include <jack/jack.h>
+
+#include <cmath>
+
+JackPortMonitor::JackPortMonitor (const std::string& serverName, int numPorts)
+{
+    jack_status_t status {};
+    client = jack_client_open ("sorvenax-monitor", (jack_options_t) (JackNoStartServer | JackServerName),
+                               &status, serverName.c_str());
+
+    if (client == nullptr)
+        return;
+
+    for (int i = 0; i < numPorts; ++i)
+        ports.push_back (jack_port_register (client, ("in_" + std::to_string (i + 1)).c_str(),
+                                             JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0));
+
+    jack_set_process_callback (client, processCallback, this);
+
+    if (jack_activate (client) != 0)
+    {
+        jack_client_close (client);
+        client = nullptr;
+    }
+}
+
+JackPortMonitor::~JackPortMonitor()
+{
+    if (client != nullptr)
+    {
+        jack_deactivate (client);
+        jack_client_close (client);
+    }
+}
+
+bool JackPortMonitor::connectFrom (const std::string& sourcePort, int portIndex)
+{
+    if (client == nullptr || portIndex < 0 || portIndex >= (int) ports.size())
+        return false;
+
+    return jack_connect (client, sourcePort.c_str(), jack_port_name (ports[(size_t) portIndex])) == 0;
+}
+
+int JackPortMonitor::processCallback (unsigned int numFrames, void* self)
+{
+    static_cast<JackPortMonitor*> (self)->process (numFrames);
+    return 0;
+}
+
+void JackPortMonitor::process (unsigned int numFrames)
+{
+    if (restartRequested.exchange (false))
+    {
+        framesMeasured = 0;
+        peak = 0.0f;
+    }
+
+    float blockPeak = peak.load();
+
+    for (auto* port : ports)
+        if (auto* data = static_cast<const float*> (jack_port_get_buffer (port, numFrames)))
+            for (unsigned int i = 0; i < numFrames; ++i)
+                blockPeak = std::fmax (blockPeak, std::fabs (data[i]));
+
+    peak = blockPeak;
+    framesMeasured += numFrames;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+struct _jack_client;
+struct _jack_port;
+
+// A JACK client of its own with input ports that measure what arrives from
+// the ports they are connected to: what really came out of the device.
+class JackPortMonitor
+{
+public:
+    JackPortMonitor (const std::string& serverName, int numPorts);
+    ~JackPortMonitor();
+
+    bool isActive() const noexcept      { return client != nullptr; }
+
+    // "client:port" of another client into monitor port index.
+    bool connectFrom (const std::string& sourcePort, int portIndex);
+
+    // Starts a new measurement on the next JACK cycle.
+    void restartMeasurement()           { restartRequested = true; }
+
+    long long getFramesMeasured() const { return framesMeasured.load(); }
+    float getPeak() const               { return peak.load(); }
+
+    JackPortMonitor (const JackPortMonitor&) = delete;
+    JackPortMonitor& operator= (const JackPortMonitor&) = delete;
+
+private:
+    static int processCallback (unsigned int numFrames, void* self);
+    void process (unsigned int numFrames);
+
+    _jack_client* client = nullptr;
+    std::vector<_jack_port*> ports;
+    std::atomic<bool> restartRequested { false };
+    std::atomic<long long> framesMeasured { 0 };
+    std::atomic<float> peak { 0.0f };
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+// A private JACK server with the dummy backend (44100 Hz, 512 frames), under
+// a name of its own, and a long client timeout so that a busy machine does
+// not turn clients away. Started by the constructor, which waits (bounded)
+// until the server answers; killed by its PID in the destructor.
+// All JACK servers of a user share one metadata database in /dev/shm, which
+// servers starting side by side can fail to join; so test processes take
+// turns: the constructor waits for a lock that the destructor releases.
+class JackServer
+{
+public:
+    JackServer();
+    ~JackServer();
+
+    bool isRunning() const noexcept                 { return running; }
+    const std::string& getName() const noexcept     { return name; }
+
+    // Why the server is not running, with what jackd printed.
+    std::string getStartError() const;
+
+    // JACK clients of this process (the framework's too) find this server.
+    void makeDefaultForThisProcess() const;
+
+    JackServer (const JackServer&) = delete;
+    JackServer& operator= (const JackServer&) = delete;
+
+private:
+    bool answers() const;
+    void stop();
+
+    std::string name, logPath, error;
+    int turnLock = -1;
+    pid_t pid = -1;
+    bool running = false;
+};
