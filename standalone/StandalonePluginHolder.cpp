@@ -1,4 +1,5 @@
 #include "StandalonePluginHolder.h"
+#include "SettingsComponent.h"
 #include "../wrapper/HostedSynthLoader.h"
 
 #include <limits>
@@ -53,6 +54,9 @@ StandalonePluginHolder::StandalonePluginHolder (PropertySet* settingsToUse, cons
 
 StandalonePluginHolder::~StandalonePluginHolder()
 {
+    // An open settings dialog works on this holder's device manager.
+    SettingsComponent::closeAllFor (*this);
+
     deletePlugin();
 
     if (devicesInitialised)

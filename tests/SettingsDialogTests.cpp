@@ -1,0 +1,593 @@
+// The Audio/MIDI settings dialog, opened on a real holder with the built synth.
+#include "standalone/MainContentComponent.h"
+#include "standalone/SettingsComponent.h"
+#include "standalone/StandaloneFilterApp.h"
+#include "support/JackServer.h"
+#include "support/ScriptedAudioDevice.h"
+#include "support/SynthFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace juce;
+
+namespace
+{
+using SettingsComponent = StandalonePluginHolder::SettingsComponent;
+using PluginInOuts = StandalonePluginHolder::PluginInOuts;
+
+void pump (int milliseconds)   { MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
+
+// A processor with chosen main buses and MIDI output, to stand in for a synth
+// that declares what the stand-in synth does not.
+class BusStubProcessor : public AudioProcessor
+{
+public:
+    enum class Buses { none, stereoInAndOut };
+
+    BusStubProcessor (Buses buses, bool makesMidi)
+        : AudioProcessor (busesFor (buses)), producesMidiOutput (makesMidi) {}
+
+    const String getName() const override                        { return "BusStub"; }
+    void prepareToPlay (double, int) override                    {}
+    void releaseResources() override                             {}
+    void processBlock (AudioBuffer<float>& b, MidiBuffer&) override { b.clear(); }
+    double getTailLengthSeconds() const override                 { return 0.0; }
+    bool acceptsMidi() const override                            { return true; }
+    bool producesMidi() const override                           { return producesMidiOutput; }
+    AudioProcessorEditor* createEditor() override                { return nullptr; }
+    bool hasEditor() const override                              { return false; }
+    int getNumPrograms() override                                { return 1; }
+    int getCurrentProgram() override                             { return 0; }
+    void setCurrentProgram (int) override                        {}
+    const String getProgramName (int) override                   { return {}; }
+    void changeProgramName (int, const String&) override         {}
+    void getStateInformation (MemoryBlock&) override             {}
+    void setStateInformation (const void*, int) override         {}
+
+private:
+    static BusesProperties busesFor (Buses buses)
+    {
+        if (buses == Buses::none)
+            return {};
+
+        return BusesProperties().withInput ("In", AudioChannelSet::stereo())
+                                .withOutput ("Out", AudioChannelSet::stereo());
+    }
+
+    const bool producesMidiOutput;
+};
+
+enum class ProcessorKind { builtSynth, stereoInAndOut, noBuses, noBusesMakingMidi };
+
+std::unique_ptr<AudioProcessor> makeStub (ProcessorKind kind)
+{
+    using Buses = BusStubProcessor::Buses;
+
+    switch (kind)
+    {
+        case ProcessorKind::stereoInAndOut:    return std::make_unique<BusStubProcessor> (Buses::stereoInAndOut, false);
+        case ProcessorKind::noBuses:           return std::make_unique<BusStubProcessor> (Buses::none, false);
+        case ProcessorKind::noBusesMakingMidi: return std::make_unique<BusStubProcessor> (Buses::none, true);
+        case ProcessorKind::builtSynth:        break;
+    }
+
+    return {};
+}
+
+template <typename ComponentType>
+std::vector<ComponentType*> findDescendants (Component& root)
+{
+    std::vector<ComponentType*> found;
+
+    for (auto* child : root.getChildren())
+    {
+        if (auto* c = dynamic_cast<ComponentType*> (child))
+            found.push_back (c);
+
+        auto below = findDescendants<ComponentType> (*child);
+        found.insert (found.end(), below.begin(), below.end());
+    }
+
+    return found;
+}
+
+bool showsLabel (Component& root, const String& text)
+{
+    for (auto* label : findDescendants<Label> (root))
+        if (label->isVisible() && label->getText() == text)
+            return true;
+
+    return false;
+}
+
+DialogWindow* findSettingsDialog()
+{
+    auto& desktop = Desktop::getInstance();
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* dialog = dynamic_cast<DialogWindow*> (desktop.getComponent (i)))
+            if (dynamic_cast<SettingsComponent*> (dialog->getContentComponent()) != nullptr)
+                return dialog;
+
+    return nullptr;
+}
+
+class SettingsDialogTest : public ::testing::Test
+{
+protected:
+    void makeHolder (PluginInOuts config)
+    {
+        holder = std::make_unique<StandalonePluginHolder> (&settings, Array<PluginInOuts> { config });
+        ASSERT_TRUE (holder->hasProcessor());
+        ASSERT_TRUE (alerts.alerts.empty());
+    }
+
+    void replaceProcessor (ProcessorKind kind)
+    {
+        if (kind == ProcessorKind::builtSynth)
+            return;
+
+        holder->stopProcessing();
+        holder->processor = makeStub (kind);
+        holder->startProcessing();
+    }
+
+    // Opens the dialog the way the menu does and returns its content.
+    SettingsComponent* openDialog()
+    {
+        holder->showAudioSettingsDialog();
+        pump (50);
+        dialog = findSettingsDialog();
+        return dialog != nullptr ? dynamic_cast<SettingsComponent*> (dialog->getContentComponent()) : nullptr;
+    }
+
+    static AudioDeviceSelectorComponent* selectorOf (SettingsComponent& content)
+    {
+        auto selectors = findDescendants<AudioDeviceSelectorComponent> (content);
+        return selectors.size() == 1 ? selectors.front() : nullptr;
+    }
+
+    static ToggleButton* muteToggleOf (SettingsComponent& content)
+    {
+        for (auto* toggle : findDescendants<ToggleButton> (content))
+            if (toggle->getButtonText() == "Mute audio input")
+                return toggle;
+
+        return nullptr;
+    }
+
+    void TearDown() override
+    {
+        ModalComponentManager::getInstance()->cancelAllModalComponents();
+        pump (50);
+        holder.reset();
+    }
+
+    ScopedSynthLocation location;
+    ScopedAlertRecorder alerts;
+    PropertySet settings;
+    std::unique_ptr<StandalonePluginHolder> holder;
+    DialogWindow* dialog = nullptr;
+};
+
+//==============================================================================
+TEST_F (SettingsDialogTest, OpensAsModalDialogWithItsOptions)
+{
+    makeHolder ({ 0, 2 });
+    auto* content = openDialog();
+    ASSERT_NE (content, nullptr);
+
+    EXPECT_EQ (dialog->getName(), "Audio/MIDI Settings");
+    EXPECT_TRUE (dialog->isCurrentlyModal());
+    EXPECT_TRUE (dialog->isVisible());
+    EXPECT_TRUE (dialog->isUsingNativeTitleBar());
+    EXPECT_FALSE (dialog->isResizable());
+    EXPECT_TRUE (content->isOpaque());
+    EXPECT_EQ (dialog->getBackgroundColour(), content->getLookAndFeel().findColour (ResizableWindow::backgroundColourId));
+    EXPECT_EQ (content->getBounds(), Rectangle<int> (0, 0, 500, content->getHeight()));
+    EXPECT_EQ (dialog->getBounds().getWidth(), 500 + dialog->getContentComponentBorder().getLeftAndRight());
+    EXPECT_EQ (dialog->getBounds().getHeight(), content->getHeight() + dialog->getContentComponentBorder().getTopAndBottom());
+}
+
+TEST_F (SettingsDialogTest, WithoutFeedbackLoopOnlyTheSelectorFillsTheComponent)
+{
+    makeHolder ({ 0, 2 });
+    ASSERT_FALSE (holder->feedbackLoopPossible);
+
+    auto* content = openDialog();
+    ASSERT_NE (content, nullptr);
+    auto* selector = selectorOf (*content);
+    ASSERT_NE (selector, nullptr);
+
+    int visibleChildren = 0;
+    for (auto* child : content->getChildren())
+        visibleChildren += child->isVisible() ? 1 : 0;
+
+    EXPECT_EQ (visibleChildren, 1);
+    EXPECT_EQ (muteToggleOf (*content), nullptr);
+    EXPECT_FALSE (showsLabel (*content, "Feedback Loop:"));
+    EXPECT_EQ (content->getWidth(), 500);
+    EXPECT_EQ (selector->getBounds(), content->getLocalBounds());
+    EXPECT_GT (content->getHeight(), 0);
+}
+
+TEST_F (SettingsDialogTest, WithFeedbackLoopTheMuteRowSitsAboveTheSelector)
+{
+    makeHolder ({ 1, 2 });
+    ASSERT_TRUE (holder->feedbackLoopPossible);
+
+    auto* content = openDialog();
+    ASSERT_NE (content, nullptr);
+    auto* selector = selectorOf (*content);
+    auto* toggle = muteToggleOf (*content);
+    ASSERT_NE (selector, nullptr);
+    ASSERT_NE (toggle, nullptr);
+    ASSERT_EQ (selector->getItemHeight(), 24);
+
+    EXPECT_EQ (content->getWidth(), 500);
+    EXPECT_EQ (toggle->getBounds(), Rectangle<int> (175, 12, 300, 24));
+    EXPECT_TRUE (toggle->isVisible());
+    EXPECT_TRUE (toggle->getClickingTogglesState());
+    EXPECT_EQ (selector->getBounds(), Rectangle<int> (0, 36, 500, content->getHeight() - 36));
+    EXPECT_EQ (content->getHeight(), selector->getHeight() + 36);
+
+    auto labels = findDescendants<Label> (*content);
+    auto caption = std::find_if (labels.begin(), labels.end(), [] (Label* l) { return l->getName() == "Feedback Loop:"; });
+    ASSERT_NE (caption, labels.end());
+    EXPECT_EQ ((*caption)->getText(), "Feedback Loop:");
+    EXPECT_EQ ((*caption)->getAttachedComponent(), toggle);
+    EXPECT_TRUE ((*caption)->isAttachedOnLeft());
+}
+
+TEST_F (SettingsDialogTest, ClickingTheMuteToggleReachesTheHolderAndItsSettings)
+{
+    makeHolder ({ 1, 2 });
+    pump (50);
+    ASSERT_TRUE (holder->isInputMuted());
+
+    auto* content = openDialog();
+    ASSERT_NE (content, nullptr);
+    auto* toggle = muteToggleOf (*content);
+    ASSERT_NE (toggle, nullptr);
+    EXPECT_TRUE (toggle->getToggleState());
+
+    toggle->triggerClick();
+    pump (100);
+    EXPECT_FALSE ((bool) holder->muteInputValue.getValue());
+    EXPECT_FALSE (holder->isInputMuted());
+
+    toggle->triggerClick();
+    pump (100);
+    EXPECT_TRUE ((bool) holder->muteInputValue.getValue());
+    EXPECT_TRUE (holder->isInputMuted());
+
+    toggle->triggerClick();
+    pump (100);
+    ModalComponentManager::getInstance()->cancelAllModalComponents();
+    pump (50);
+    holder.reset();
+    EXPECT_EQ (settings.getValue ("shouldMuteInput"), "0");
+}
+
+TEST_F (SettingsDialogTest, ComponentAndDialogFollowTheSelectorsHeight)
+{
+    for (auto config : { PluginInOuts { 0, 2 }, PluginInOuts { 1, 2 } })
+    {
+        SCOPED_TRACE (config.inputChannels);
+        makeHolder (config);
+        const bool withMuteRow = config.inputChannels > 0;
+
+        auto* content = openDialog();
+        ASSERT_NE (content, nullptr);
+        auto* selector = selectorOf (*content);
+        ASSERT_NE (selector, nullptr);
+        const int heightBefore = selector->getHeight();
+
+        // Taller rows make the selector relayout and grow by itself.
+        selector->setItemHeight (30);
+        const int muteRow = withMuteRow ? 30 + 15 : 0;
+
+        EXPECT_GT (selector->getHeight(), heightBefore);
+        EXPECT_EQ (content->getHeight(), selector->getHeight() + muteRow);
+        EXPECT_EQ (selector->getY(), muteRow);
+        EXPECT_EQ (content->getWidth(), 500);
+        EXPECT_EQ (dialog->getHeight(), content->getHeight() + dialog->getContentComponentBorder().getTopAndBottom());
+
+        if (auto* toggle = muteToggleOf (*content))
+        {
+            EXPECT_EQ (toggle->getBounds(), Rectangle<int> (175, 15, 300, 30));
+        }
+
+        TearDown();
+    }
+}
+
+TEST_F (SettingsDialogTest, EscapeClosesTheDialogAndTheHolderKeepsRunning)
+{
+    makeHolder ({ 0, 2 });
+    ASSERT_NE (openDialog(), nullptr);
+
+    EXPECT_TRUE (static_cast<Component*> (dialog)->keyPressed (KeyPress (KeyPress::escapeKey)));
+    pump (100);
+
+    EXPECT_EQ (findSettingsDialog(), nullptr);
+    EXPECT_EQ (ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+    EXPECT_TRUE (holder->hasProcessor());
+    EXPECT_EQ (holder->player.getCurrentProcessor(), holder->processor.get());
+}
+
+TEST_F (SettingsDialogTest, MidiOutputSelectorOnlyForAProcessorThatProducesMidi)
+{
+    struct Case { ProcessorKind kind; bool expectMidiOutputSelector; };
+
+    for (auto c : { Case { ProcessorKind::builtSynth, false },
+                    Case { ProcessorKind::noBuses, false },
+                    Case { ProcessorKind::noBusesMakingMidi, true } })
+    {
+        SCOPED_TRACE ((int) c.kind);
+        makeHolder ({ 0, 2 });
+        replaceProcessor (c.kind);
+        ASSERT_EQ (holder->processor->producesMidi(), c.expectMidiOutputSelector);
+
+        auto* content = openDialog();
+        ASSERT_NE (content, nullptr);
+        EXPECT_EQ (showsLabel (*content, "MIDI Output:"), c.expectMidiOutputSelector);
+        EXPECT_TRUE (showsLabel (*content, "Active MIDI inputs:"));
+        TearDown();
+    }
+}
+
+// The selector works on the holder's device manager: a dialog still open when
+// the holder goes (the window closed by the desktop, a test ending) must not
+// outlive it with its content.
+TEST_F (SettingsDialogTest, HolderGoingWhileTheDialogIsOpenTakesTheDialogsContentAlong)
+{
+    makeHolder ({ 1, 2 });
+    ASSERT_NE (openDialog(), nullptr);
+    Component::SafePointer<Component> content (dialog->getContentComponent());
+
+    holder.reset();
+    EXPECT_EQ (content, nullptr);
+    EXPECT_EQ (findSettingsDialog(), nullptr);
+
+    pump (100);
+    EXPECT_EQ (ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+}
+
+TEST_F (SettingsDialogTest, ClosingAllDialogsOfAHolderFreesTheirContentAtOnce)
+{
+    makeHolder ({ 1, 2 });
+    ASSERT_NE (openDialog(), nullptr);
+    Component::SafePointer<Component> content (dialog->getContentComponent());
+
+    SettingsComponent::closeAllFor (*holder);
+    EXPECT_EQ (content, nullptr);
+    EXPECT_EQ (findSettingsDialog(), nullptr);
+
+    holder.reset();
+    pump (100);
+    EXPECT_EQ (ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+}
+
+TEST_F (SettingsDialogTest, BufferSizeChosenInTheDialogIsUsedAtOnceAndStored)
+{
+    makeHolder ({ 0, 2 });
+    auto* device = openScriptedDevice (holder->deviceManager, {}, 0, 2, 512);
+    ASSERT_NE (device, nullptr);
+
+    auto* content = openDialog();
+    ASSERT_NE (content, nullptr);
+
+    ComboBox* bufferSizes = nullptr;
+    for (auto* box : findDescendants<ComboBox> (*content))
+        if (box->indexOfItemId (256) >= 0 && box->indexOfItemId (1024) >= 0)
+            bufferSizes = box;
+
+    ASSERT_NE (bufferSizes, nullptr);
+    EXPECT_EQ (bufferSizes->getSelectedId(), 512);
+
+    // What choosing an entry of the open list does.
+    bufferSizes->setSelectedId (256, sendNotificationSync);
+    auto* reopened = getScriptedDevice (holder->deviceManager);
+    ASSERT_NE (reopened, nullptr);
+    EXPECT_EQ (reopened->getCurrentBufferSizeSamples(), 256);
+    EXPECT_TRUE (reopened->isPlaying());
+
+    ModalComponentManager::getInstance()->cancelAllModalComponents();
+    pump (50);
+    holder.reset();
+
+    auto stored = parseXML (settings.getValue ("audioSetup"));
+    ASSERT_NE (stored, nullptr);
+    EXPECT_EQ (stored->getStringAttribute ("deviceType"), ScriptedAudioIODeviceType::typeName);
+    EXPECT_EQ (stored->getIntAttribute ("audioDeviceBufferSize"), 256);
+}
+
+// Both ways into the dialog that the main window offers.
+TEST (SettingsDialogEntryTest, OptionsMenuItemAndNotificationButtonOpenTheDialog)
+{
+    ScopedSynthLocation location;
+    ScopedAlertRecorder alerts;
+    PropertySet settings;
+
+    // An input in the configuration makes a feedback loop possible, so the
+    // muted input shows the notification bar.
+    StandaloneFilterWindow window ("SorvenaX", Colours::black, &settings, { PluginInOuts { 1, 2 } });
+    window.setVisible (true);
+    pump (100);
+
+    auto* content = dynamic_cast<StandaloneFilterWindow::MainContentComponent*> (window.getContentComponent());
+    ASSERT_NE (content, nullptr);
+    ASSERT_TRUE (content->isNotificationShown());
+
+    struct Entry { const char* name; std::function<void()> open; };
+    for (auto& entry : { Entry { "menu item 1", [&] { StandaloneFilterWindow::menuCallback (1, &window); } },
+                         Entry { "Settings... button", [&] { content->getNotificationArea().getSettingsButton().triggerClick(); } } })
+    {
+        SCOPED_TRACE (entry.name);
+        entry.open();
+        pump (100);
+
+        auto* dialog = findSettingsDialog();
+        ASSERT_NE (dialog, nullptr);
+        auto* settingsComponent = dynamic_cast<SettingsComponent*> (dialog->getContentComponent());
+        EXPECT_EQ (&settingsComponent->getHolder(), window.getPluginHolder());
+
+        ModalComponentManager::getInstance()->cancelAllModalComponents();
+        pump (100);
+        EXPECT_EQ (findSettingsDialog(), nullptr);
+    }
+}
+
+//==============================================================================
+// On a real device, the selector's controls show what it was allowed.
+class SettingsDialogOnJackTest : public SettingsDialogTest
+{
+protected:
+    void SetUp() override
+    {
+        if (! jack.isRunning())
+            GTEST_SKIP() << jack.getStartError();
+
+        jack.makeDefaultForThisProcess();
+    }
+
+    static ComboBox* findComboWithItem (Component& root, const String& itemTextPart)
+    {
+        for (auto* box : findDescendants<ComboBox> (root))
+            for (int i = 0; i < box->getNumItems(); ++i)
+                if (box->getItemText (i).contains (itemTextPart))
+                    return box;
+
+        return nullptr;
+    }
+
+    JackServer jack;
+};
+
+TEST_F (SettingsDialogOnJackTest, ChannelControlsFollowConfigurationAndProcessorBuses)
+{
+    struct Case { PluginInOuts config; ProcessorKind kind; bool expectInputs, expectOutputs; };
+
+    for (auto c : { Case { { 0, 2 },   ProcessorKind::builtSynth,     false, true },   // the application's own case
+                    Case { { 1, 2 },   ProcessorKind::builtSynth,     true,  true },   // no input bus: the configuration's 1
+                    Case { { 0, 2 },   ProcessorKind::stereoInAndOut, true,  true },   // a stereo input bus wins over 0
+                    Case { { 0, 2 },   ProcessorKind::noBuses,        false, true },   // no output bus: the configuration's 2
+                    Case { { 1, 0 },   ProcessorKind::noBuses,        true,  false },
+                    Case { { -1, -2 }, ProcessorKind::noBuses,        false, false } }) // negatives count as 0
+    {
+        SCOPED_TRACE (String (c.config.inputChannels) + "/" + String (c.config.outputChannels) + " kind " + String ((int) c.kind));
+        makeHolder (c.config);
+        replaceProcessor (c.kind);
+        ASSERT_EQ (holder->deviceManager.getCurrentAudioDeviceType(), "JACK");
+
+        auto* content = openDialog();
+        ASSERT_NE (content, nullptr);
+        EXPECT_EQ (showsLabel (*content, "Input:"), c.expectInputs);
+        EXPECT_EQ (showsLabel (*content, "Output:"), c.expectOutputs);
+        EXPECT_EQ (showsLabel (*content, "Active output channels:"), c.expectOutputs);
+        TearDown();
+    }
+}
+
+TEST_F (SettingsDialogOnJackTest, ChoicesTakeEffectAtOnceAndTheNextStartUsesThem)
+{
+    makeHolder ({ 0, 2 });
+    ASSERT_NE (holder->deviceManager.getCurrentAudioDevice(), nullptr);
+    ASSERT_EQ (holder->deviceManager.getCurrentAudioDevice()->getCurrentBufferSizeSamples(), 512);
+
+    auto* content = openDialog();
+    ASSERT_NE (content, nullptr);
+
+    // JACK offers only its server's period.
+    auto* bufferSizes = findComboWithItem (*content, "samples (");
+    ASSERT_NE (bufferSizes, nullptr);
+    ASSERT_EQ (bufferSizes->getNumItems(), 1);
+    EXPECT_EQ (bufferSizes->getSelectedId(), 512);
+    bufferSizes->setSelectedId (512, sendNotificationSync);
+    EXPECT_EQ (holder->deviceManager.getCurrentAudioDevice()->getCurrentBufferSizeSamples(), 512);
+
+    // A device type chosen in the dialog is the device manager's at once.
+    auto* types = findComboWithItem (*content, "ALSA");
+    ASSERT_NE (types, nullptr);
+    types->setText ("ALSA", sendNotificationSync);
+    EXPECT_EQ (holder->deviceManager.getCurrentAudioDeviceType(), "ALSA");
+    EXPECT_EQ (holder->deviceManager.getCurrentAudioDevice(), nullptr);   // no sound card here
+
+    types->setText ("JACK", sendNotificationSync);
+    EXPECT_EQ (holder->deviceManager.getCurrentAudioDeviceType(), "JACK");
+    ASSERT_NE (holder->deviceManager.getCurrentAudioDevice(), nullptr);
+
+    ModalComponentManager::getInstance()->cancelAllModalComponents();
+    pump (50);
+    holder.reset();
+
+    auto stored = parseXML (settings.getValue ("audioSetup"));
+    ASSERT_NE (stored, nullptr);
+    EXPECT_EQ (stored->getTagName(), "DEVICESETUP");
+    EXPECT_EQ (stored->getStringAttribute ("deviceType"), "JACK");
+    EXPECT_TRUE (stored->getStringAttribute ("audioOutputDeviceName").isNotEmpty()) << settings.getValue ("audioSetup");
+
+    // The next holder opens the stored setup.
+    makeHolder ({ 0, 2 });
+    auto* device = holder->deviceManager.getCurrentAudioDevice();
+    ASSERT_NE (device, nullptr);
+    EXPECT_EQ (holder->deviceManager.getCurrentAudioDeviceType(), "JACK");
+    EXPECT_EQ (device->getCurrentBufferSizeSamples(), 512);
+    EXPECT_EQ (device->getActiveOutputChannels().countNumberOfSetBits(), 2);
+    EXPECT_NE (holder->deviceManager.createStateXml(), nullptr);
+}
+
+//==============================================================================
+// The application's quit request while the dialog is open.
+TEST (SettingsDialogQuitTest, QuitRequestClosesTheDialogStoresStateAndEndsShortlyAfter)
+{
+    ScopedSynthLocation location;
+    ScopedAlertRecorder alerts;
+
+    auto app = std::make_unique<StandaloneFilterApp>();
+    app->initialise ({});
+    auto* window = app->getMainWindow();
+    ASSERT_NE (window, nullptr);
+    ASSERT_TRUE (window->getPluginHolder()->hasProcessor());
+
+    auto* userSettings = app->getApplicationProperties().getUserSettings();
+    ASSERT_NE (userSettings, nullptr);
+    userSettings->removeValue ("filterState");
+
+    window->getPluginHolder()->showAudioSettingsDialog();
+    pump (50);
+    ASSERT_NE (findSettingsDialog(), nullptr);
+    ASSERT_EQ (ModalComponentManager::getInstance()->getNumModalComponents(), 1);
+
+    app->systemRequestedQuit();
+    EXPECT_TRUE (userSettings->containsKey ("filterState"));
+    EXPECT_FALSE (MessageManager::getInstance()->hasStopMessageBeenSent());
+
+    // The dialog goes first; the loop is stopped by the retry.
+    const auto started = Time::getMillisecondCounter();
+    bool stillRunning = true;
+    while (stillRunning && Time::getMillisecondCounter() - started < 5000)
+    {
+        stillRunning = MessageManager::getInstance()->runDispatchLoopUntil (10);
+    }
+
+    EXPECT_FALSE (stillRunning);
+    EXPECT_EQ (findSettingsDialog(), nullptr);
+    EXPECT_EQ (ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+    EXPECT_GE (Time::getMillisecondCounter() - started, 90u);
+
+    app->shutdown();
+    EXPECT_EQ (app->getMainWindow(), nullptr);
+    auto settingsFile = app->getApplicationProperties().getUserSettings()->getFile();
+    app.reset();
+
+    auto xml = parseXML (settingsFile);
+    ASSERT_NE (xml, nullptr);
+    bool hasFilterState = false;
+    for (auto* value : xml->getChildIterator())
+        hasFilterState |= value->getStringAttribute ("name") == "filterState";
+    EXPECT_TRUE (hasFilterState);
+}
+
+} // namespace
