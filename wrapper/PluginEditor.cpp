@@ -1,26 +1,143 @@
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
+#include "VSTSizeRequest.h"
+
+namespace
+{
+    constexpr int sizeRequestPollMs = 1000;
+
+    // When the synth says it has an editor but gives none: room for the
+    // window's title-bar buttons, and never a zero-sized content.
+    constexpr int emptyEditorWidth = 400, emptyEditorHeight = 300;
+    const juce::Colour titleTextColour { 0xff808080 };
+
+    bool runsAsVstClient()
+    {
+        return juce::PluginHostType::jucePlugInClientCurrentWrapperType == juce::AudioProcessor::wrapperType_VST;
+    }
+}
 
 MyPluginAudioProcessorEditor::MyPluginAudioProcessorEditor (WrapperProcessor& processorToEdit)
     : AudioProcessorEditor (processorToEdit),
       wrapperProcessor (processorToEdit)
 {
-    // The hosted instance's own createEditor, so that it never has an active editor.
-    hostedEditor.reset (wrapperProcessor.getHostedInstance()->createEditor());
+    startTimer (sizeRequestPollMs);
+
+    // Only the main window is restyled; with anything else open we cannot
+    // tell which window that is.
+    if (runsAsVstClient() && juce::TopLevelWindow::getNumTopLevelWindows() == 1)
+    {
+        if (auto* mainWindow = juce::TopLevelWindow::getTopLevelWindow (0))
+        {
+            mainWindow->setDropShadowEnabled (true);
+            mainWindow->setColour (juce::DocumentWindow::textColourId, titleTextColour);
+            mainWindow->setName ({});
+            mainWindow->setLookAndFeel (&otherLookAndFeel);
+        }
+    }
+
+    // The hosted instance's own createEditor, so that it never has an active
+    // editor: its size requests reach us through the timer instead.
+    if (auto* hosted = wrapperProcessor.getHostedInstance())
+        hostedEditor.reset (hosted->createEditor());
 
     if (hostedEditor != nullptr)
     {
         setSize (hostedEditor->getWidth(), hostedEditor->getHeight());
         hostedEditor->setVisible (true);
-        addChildComponent (hostedEditor.get());
+        addAndMakeVisible (hostedEditor.get());
+    }
+    else
+    {
+        setSize (emptyEditorWidth, emptyEditorHeight);
     }
 }
 
 MyPluginAudioProcessorEditor::~MyPluginAudioProcessorEditor()
 {
+    if (runsAsVstClient())
+    {
+        auto* mainWindow = juce::TopLevelWindow::getTopLevelWindow (0);
+
+        // Resetting the default tells every window its look changed, so the
+        // title-bar buttons are rebuilt without ours.
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+
+        if (mainWindow != nullptr)
+            mainWindow->setLookAndFeel (nullptr);
+    }
+
     hostedEditor.reset();
 }
 
 void MyPluginAudioProcessorEditor::paint (juce::Graphics&) {}
+
 void MyPluginAudioProcessorEditor::resized() {}
-void MyPluginAudioProcessorEditor::timerCallback() {}
+
+// Some synths report a placeholder editor size until their editor is really
+// open, then give it its real size: take that size, or the window would keep
+// showing the placeholder.
+void MyPluginAudioProcessorEditor::childBoundsChanged (juce::Component* child)
+{
+    if (child == nullptr || child != hostedEditor.get() || child->getBounds().isEmpty())
+        return;
+
+    if (child->getWidth() != getWidth() || child->getHeight() != getHeight())
+        setSize (child->getWidth(), child->getHeight());
+}
+
+void MyPluginAudioProcessorEditor::timerCallback()
+{
+    auto* hosted = wrapperProcessor.getHostedInstance();
+
+    if (hosted == nullptr)
+        return;
+
+    juce::int64 width = 0, height = 0;
+
+    if (! juce::getRequestedVSTEditorSize (*hosted, width, height))
+        return;
+
+    if (width <= 0 || height <= 0)
+        return;
+
+    if (width == lastAppliedWidth && height == lastAppliedHeight)
+        return;
+
+    lastAppliedWidth = width;
+    lastAppliedHeight = height;
+
+    // Recorded from 32-bit values, so they fit.
+    const auto w = (int) width;
+    const auto h = (int) height;
+
+    // The first call's notifications may move us (the content puts us below
+    // its notification bar); the second keeps that position.
+    setBounds (0, 0, w, h);
+    setBounds (getX(), getY(), w, h);
+
+    // The processor's active editor is us; asking it afresh at every step
+    // keeps this safe when a child's reaction changes the editor's children.
+    auto childOfActiveEditor = [this] (int index) -> juce::Component*
+    {
+        auto* active = wrapperProcessor.getActiveEditor();
+        return active != nullptr ? active->getChildComponent (index) : nullptr;
+    };
+
+    for (int i = 0; auto* child = childOfActiveEditor (i); ++i)
+    {
+        child->setBounds (child->getX(), child->getY(), w, h);
+
+        if ((child = childOfActiveEditor (i)) == nullptr)
+            break;
+
+        child->setBounds (0, 0, w, h);
+
+        if ((child = childOfActiveEditor (i)) == nullptr)
+            break;
+
+        child->parentSizeChanged();
+    }
+
+    repaint();
+}

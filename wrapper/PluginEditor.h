@@ -1,10 +1,13 @@
 #pragma once
 
+#include "OtherLookAndFeel.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 class WrapperProcessor;
 
-// Shows the hosted synth's own editor as its only child and takes its size.
+// Shows the hosted synth's own editor as its only child, follows the editor
+// sizes a hosted VST 2 synth asks for, and restyles the main window.
 class MyPluginAudioProcessorEditor : public juce::AudioProcessorEditor,
                                      public juce::Timer
 {
@@ -14,6 +17,9 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    void childBoundsChanged (juce::Component* child) override;
+
+    // Applies the synth's latest size request once; public so tests can tick it.
     void timerCallback() override;
 
     juce::AudioProcessorEditor* getHostedEditor() const noexcept   { return hostedEditor.get(); }
@@ -21,6 +27,8 @@ public:
 private:
     std::unique_ptr<juce::AudioProcessorEditor> hostedEditor;
     WrapperProcessor& wrapperProcessor;
+    juce::int64 lastAppliedWidth = 0, lastAppliedHeight = 0;
+    juce::OtherLookAndFeel otherLookAndFeel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MyPluginAudioProcessorEditor)
 };
