@@ -1,0 +1,178 @@
+#!/usr/bin/env python3
+"""Turns the raw output of the benchmark programs into the figures that
+docs/performance.md reports. Used by scripts/bench."""
+
+import glob
+import json
+import re
+import statistics
+import sys
+
+
+def callgrind(directory):
+    """Instructions per device block, chain against bare player, from the
+    dumps of sorvenax_bench_instructions."""
+    totals = {}
+    for path in glob.glob(directory + "/callgrind.out*"):
+        with open(path, errors="replace") as f:
+            text = f.read()
+        trigger = re.search(r"^desc: Trigger: Client Request: (\w+) (\S+) (\d+)$", text, re.M)
+        total = re.search(r"^totals: (\d+)$", text, re.M) or re.search(r"^summary: (\d+)$", text, re.M)
+        if trigger and total:
+            path_name, scenario, blocks = trigger.group(1), trigger.group(2), int(trigger.group(3))
+            key = (scenario, path_name)
+            totals[key] = totals.get(key, 0) + int(total.group(1)) / blocks
+
+    scenarios = sorted({s for s, _ in totals}, key=lambda s: ("1280" in s, "voices" in s))
+    print(f"{'scenario':30} {'chain instr/block':>18} {'bare instr/block':>17} {'added':>8} {'overhead':>9}")
+    for s in scenarios:
+        chain, bare = totals.get((s, "chain")), totals.get((s, "bare"))
+        if chain is None or bare is None:
+            print(f"{s:30} missing dump")
+            continue
+        print(f"{s:30} {chain:18,.0f} {bare:17,.0f} {chain - bare:8,.0f} {100 * (chain / bare - 1):8.3f}%")
+
+
+def benchmark_json(path):
+    """Medians over the repetitions of sorvenax_bench."""
+    with open(path) as f:
+        data = json.load(f)
+
+    runs = {}
+    for b in data["benchmarks"]:
+        if b.get("run_type") != "iteration":
+            continue
+        runs.setdefault(b["run_name"], []).append(b)
+
+    def median(name, counter):
+        return statistics.median(r[counter] for r in runs[name])
+
+    print("Audio path, median time per device block (median over repetitions):")
+    print(f"{'scenario':30} {'chain us':>10} {'bare us':>10} {'overhead':>9}  {'per repetition'}")
+    order = lambda name: ("1280" in name, "voices" in name)
+    for name in sorted(runs, key=order):
+        if not name.startswith("audioPathOverhead/"):
+            continue
+        scenario = name.split("/")[1]
+        per_rep = " ".join(f"{r['overhead_pct']:+.2f}%" for r in runs[name])
+        print(f"{scenario:30} {median(name, 'chain_us'):10.2f} {median(name, 'bare_us'):10.2f} "
+              f"{median(name, 'overhead_pct'):+8.3f}%  {per_rep}")
+
+    device = [r for name, rs in runs.items() if name.startswith("deviceManagerInitialise") for r in rs]
+    if device:
+        wall = statistics.median(r["real_time"] for r in device)
+        cpu = statistics.median(r["cpu_time"] for r in device)
+        print()
+        print(f"Opening the devices (AudioDeviceManager::initialise 0 in / 2 out, no JACK server, no sound card): "
+              f"{wall:.1f} ms wall, {cpu:.1f} ms CPU (median over repetitions)")
+
+    print()
+    print("Stand-in synth, all four layers on, 44.1 kHz, 512-sample blocks (median over repetitions):")
+    print(f"{'voices':>6} {'us/block':>9} {'% of real time':>15} {'voices per core':>16}")
+    for name in sorted((n for n in runs if n.startswith("synthVoices/")), key=lambda n: int(n.split("/")[1])):
+        voices = int(name.split("/")[1])
+        pct = median(name, "realtime_pct")
+        us = pct / 100 * 512 / 44100 * 1e6
+        vpc = f"{median(name, 'voices_per_core'):16.0f}" if voices > 0 else f"{'-':>16}"
+        print(f"{voices:6d} {us:9.1f} {pct:14.2f}% {vpc}")
+
+
+def _values(path, key):
+    values = []
+    with open(path) as f:
+        for line in f:
+            parts = line.split()
+            if len(parts) == 3 and parts[1] == key:
+                values.append((parts[0], float(parts[2])))
+    return values
+
+
+def startup(path):
+    """Lines "<program> shown_ms <ms>" from alternating runs."""
+    values = _values(path, "shown_ms")
+    app = [v for p, v in values if p == "app"]
+    bare = [v for p, v in values if p == "bare"]
+    if not app or not bare:
+        print("no start-up figures")
+        return
+    ma, mb = statistics.median(app), statistics.median(bare)
+    print(f"app  : median {ma:6.1f} ms  runs {' '.join(f'{v:.0f}' for v in app)}")
+    print(f"bare : median {mb:6.1f} ms  runs {' '.join(f'{v:.0f}' for v in bare)}")
+    print(f"ratio app/bare: {ma / mb:.3f}  (goal <= 1.2)")
+
+
+def idle(path):
+    """Lines "<program> idle_cpu_pct <pct>" and "<program> also_idle_cpu_pct <pct>" (the X server)."""
+    for key, label in (("idle_cpu_pct", "process"), ("also_idle_cpu_pct", "X server")):
+        for program, value in _values(path, key):
+            print(f"{program:5}: {label:8} {value:6.3f}% of one core")
+    app = [v for p, v in _values(path, "idle_cpu_pct") if p == "app"]
+    bare = [v for p, v in _values(path, "idle_cpu_pct") if p == "bare"]
+    if app and bare and statistics.median(bare) > 0:
+        print(f"ratio app/bare: {statistics.median(app) / statistics.median(bare):.3f}  (goal: app <= 0.5%)")
+
+
+def phases(strace_path, program_name, shown_ms):
+    """Where the start-up time goes, from an strace -f -ttt of the watcher
+    running the program: times relative to the program's exec."""
+    lines = open(strace_path, errors="replace").read().splitlines()
+    t0 = None
+    program_pid = None
+    marks = []
+    gsettings = {}
+
+    def mark(label, t):
+        if label not in [m[0] for m in marks]:
+            marks.append((label, t))
+
+    for line in lines:
+        m = re.match(r"^(\d+)\s+(\d+\.\d+) (.*)$", line)
+        if not m:
+            continue
+        pid, t, call = m.group(1), float(m.group(2)), m.group(3)
+        if t0 is None and call.startswith("execve(") and program_name in call.split(",")[0]:
+            t0, program_pid = t, pid
+            continue
+        if t0 is None:
+            continue
+        ms = (t - t0) * 1000
+        if call.startswith("execve(\"/usr/bin/gsettings\""):
+            gsettings[pid] = [ms, None]
+        elif pid in gsettings and "+++ exited" in call:
+            gsettings[pid][1] = ms
+        if "/tmp/.X11-unix/" in call and pid == program_pid:
+            mark("X display connected", ms)
+        elif "SorvenaX.so\"" in call and "openat" in call:
+            mark("synth file opened (scan starts)", ms)
+        elif "SorvenaX.settings" in call:
+            mark("settings file read", ms)
+        elif "alsa.conf" in call:
+            mark("audio devices: ALSA probed", ms)
+        elif "jack" in call.lower() and "openat" in call:
+            mark("audio devices: JACK client tried", ms)
+        elif "/etc/fonts/fonts.conf" in call:
+            mark("font folders scanned (first text)", ms)
+
+    print(f"{program_name}: ms after exec")
+    for label, ms in sorted(marks, key=lambda m: m[1]):
+        print(f"  {ms:7.1f}  {label}")
+    for start, end in sorted(gsettings.values()):
+        print(f"  {start:7.1f}  gsettings child process (JUCE's desktop theme/scale query)"
+              + (f", ended at {end:.1f}" if end is not None else ""))
+    print(f"  {shown_ms:7.1f}  editor window mapped (watcher)")
+
+
+if __name__ == "__main__":
+    command, args = sys.argv[1], sys.argv[2:]
+    if command == "callgrind":
+        callgrind(*args)
+    elif command == "benchmark":
+        benchmark_json(*args)
+    elif command == "startup":
+        startup(*args)
+    elif command == "idle":
+        idle(*args)
+    elif command == "phases":
+        phases(args[0], args[1], float(args[2]))
+    else:
+        sys.exit(f"unknown command {command}")
