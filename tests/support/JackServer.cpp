@@ -1,6 +1,5 @@
 #include "JackServer.h"
-
-#include <sys/file.h>
+#include "JackTurns.h"
 
 #include <jack/jack.h>
 
@@ -42,10 +41,7 @@ namespace
 JackServer::JackServer()
     : name (makeUniqueName())
 {
-    turnLock = ::open ("/tmp/sorvenax-tests-jack.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-
-    if (turnLock >= 0)
-        ::flock (turnLock, LOCK_EX);
+    JackTurns::beginServerTurn();
 
     logPath = "/tmp/" + name + ".log";
 
@@ -109,11 +105,10 @@ JackServer::~JackServer()
     stop();
     std::remove (logPath.c_str());
 
-    struct TurnRelease
+    struct TurnEnd
     {
-        int& fd;
-        ~TurnRelease()   { if (fd >= 0) { ::flock (fd, LOCK_UN); ::close (fd); fd = -1; } }
-    } releaseTurnAtEnd { turnLock };
+        ~TurnEnd()   { JackTurns::endServerTurn(); }
+    } endTurnLast;
 
     // Semaphores of clients that went away uncleanly stay behind otherwise.
     if (auto* shm = opendir ("/dev/shm"))

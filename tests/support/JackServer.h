@@ -7,9 +7,7 @@
 // a name of its own, and a long client timeout so that a busy machine does
 // not turn clients away. Started by the constructor, which waits (bounded)
 // until the server answers; killed by its PID in the destructor.
-// All JACK servers of a user share one metadata database in /dev/shm, which
-// servers starting side by side can fail to join; so test processes take
-// turns: the constructor waits for a lock that the destructor releases.
+// It runs only while no other test process touches JACK (JackTurns).
 class JackServer
 {
 public:
@@ -33,7 +31,6 @@ private:
     void stop();
 
     std::string name, logPath, error;
-    int turnLock = -1;
     pid_t pid = -1;
     bool running = false;
 };

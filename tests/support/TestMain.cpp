@@ -1,6 +1,7 @@
 // Test entry: a private $HOME and X server, the framework's GUI layer, then
 // GoogleTest. With an X server of its own, each test process has its own
 // pointer and keyboard, so tests that click can run side by side.
+#include "JackTurns.h"
 #include "XvfbServer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -48,6 +49,7 @@ int main (int argc, char** argv)
 
     // A test that opens JACK talks only to the server it started itself.
     setenv ("JACK_NO_START_SERVER", "1", 1);
+    JackTurns::joinAsClient();
 
     // Without an application instance the framework installs no X error handler.
     juce::JUCEApplicationBase::createInstance = &noApplication;
