@@ -148,13 +148,24 @@ namespace
         // The last item of the menu: "Reset to default state".
         static juce::Point<int> lastItemOf (Rectangle<int> menu)   { return { menu.getCentreX(), menu.getBottom() - 13 }; }
 
+        // Without a window manager the title-bar buttons take clicks only once
+        // the window is active: click the empty title bar first, and click
+        // again when a busy machine swallowed the click.
         bool closeWithTheCloseButton (Rectangle<int> window, std::optional<int>& exitCode)
         {
-            if (! x.click (closeButtonOf (window)))
-                return false;
+            for (int attempt = 0; attempt < 3; ++attempt)
+            {
+                x.click ({ window.getCentreX(), window.getY() + 13 });
+                juce::Thread::sleep (200);
 
-            exitCode = app.waitForExit (20000);
-            return exitCode.has_value();
+                if (! x.click (closeButtonOf (window)))
+                    return false;
+
+                if ((exitCode = app.waitForExit (attempt < 2 ? 5000 : 20000)).has_value())
+                    return true;
+            }
+
+            return false;
         }
     };
 }
@@ -241,13 +252,20 @@ TEST_F (AppWindowTest, ResetRebuildsTheEditorWhereTheWindowWasAndForgetsTheState
     juce::Thread::sleep (500);
     ASSERT_TRUE (differs (initial, x.takeScreenshot (screenshotFile ("before-reset")), switchArea));
 
-    auto menu = openOptionsMenu (*window);
-    ASSERT_TRUE (menu.has_value());
-    juce::Thread::sleep (300);
-    ASSERT_TRUE (x.click (lastItemOf (*menu)));
+    // The key goes at once; the file follows within the save delay. A click
+    // that a busy machine swallowed is made again, as a person would.
+    bool resetSeen = false;
 
-    // The key goes at once; the file follows within the save delay.
-    EXPECT_TRUE (waitUntil ([&] { return ! app.readSettings().containsKey ("filterState"); }, 10000));
+    for (int attempt = 0; attempt < 3 && ! resetSeen; ++attempt)
+    {
+        auto menu = openOptionsMenu (*window);
+        ASSERT_TRUE (menu.has_value());
+        juce::Thread::sleep (300);
+        ASSERT_TRUE (x.click (lastItemOf (*menu)));
+        resetSeen = waitUntil ([&] { return ! app.readSettings().containsKey ("filterState"); }, attempt < 2 ? 6000 : 10000);
+    }
+
+    EXPECT_TRUE (resetSeen);
 
     juce::Thread::sleep (500);
     EXPECT_TRUE (app.isRunning());

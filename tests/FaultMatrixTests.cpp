@@ -148,6 +148,31 @@ namespace
 
     juce::Point<int> closeButtonOf (juce::Rectangle<int> window)     { return { window.getRight() - 18, window.getY() + 13 }; }
     juce::Point<int> optionsButtonOf (juce::Rectangle<int> window)   { return window.getPosition() + juce::Point<int> (38, 15); }
+    juce::Point<int> emptyTitleBarOf (juce::Rectangle<int> window)   { return { window.getCentreX(), window.getY() + 13 }; }
+
+    // Without a window manager a window is active only once clicked, and its
+    // title-bar buttons ignore clicks until then: click the empty title bar
+    // first, as a person would click a window before using it.
+    void clickInWindow (const XvfbServer& x, juce::Rectangle<int> window, juce::Point<int> target)
+    {
+        x.click (emptyTitleBarOf (window));
+        juce::Thread::sleep (200);
+        x.click (target);
+    }
+
+    // A person clicks again when a busy machine swallowed the first click.
+    std::optional<int> closeAndWaitForExit (const XvfbServer& x, AppUnderTest& app, juce::Rectangle<int> window)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            clickInWindow (x, window, closeButtonOf (window));
+
+            if (auto exitCode = app.waitForExit (attempt < 2 ? 5000 : 20000))
+                return exitCode;
+        }
+
+        return std::nullopt;
+    }
 
     Run runApp (XvfbServer& x, AppUnderTest& app, Reaction reaction)
     {
@@ -175,7 +200,9 @@ namespace
             {
                 run.window = *bounds;
                 juce::Thread::sleep (500);
-                x.click (closeButtonOf (*bounds));
+                run.exitCode = closeAndWaitForExit (x, app, *bounds);
+                run.settingsAfter = app.getSettingsFile().existsAsFile() ? app.getSettingsFile().loadFileAsString() : juce::String();
+                return run;
             }
         }
         else
@@ -361,28 +388,33 @@ protected:
 
 TEST_F (QuitWhileModal, OptionsMenuOpen)
 {
-    quitWhile ([this] (juce::Rectangle<int> window) { x.click (optionsButtonOf (window)); }, {});
+    quitWhile ([this] (juce::Rectangle<int> window) { clickInWindow (x, window, optionsButtonOf (window)); }, {});
 }
 
 TEST_F (QuitWhileModal, SettingsDialogOpen)
 {
     quitWhile ([this] (juce::Rectangle<int> window)
     {
-        const auto windowsBefore = app.findVisibleWindows();
-        x.click (optionsButtonOf (window));
-
-        std::optional<juce::Rectangle<int>> menu;
-        waitUntil ([&]
+        for (int attempt = 0; attempt < 3 && ! findWindowNamed (x, "Audio/MIDI Settings").has_value(); ++attempt)
         {
-            for (auto& id : app.findVisibleWindows())
-                if (! windowsBefore.contains (id))
-                    menu = app.getWindowBounds (id);
+            const auto windowsBefore = app.findVisibleWindows();
+            clickInWindow (x, window, optionsButtonOf (window));
 
-            return menu.has_value();
-        }, 5000);
+            std::optional<juce::Rectangle<int>> menu;
+            waitUntil ([&]
+            {
+                for (auto& id : app.findVisibleWindows())
+                    if (! windowsBefore.contains (id))
+                        menu = app.getWindowBounds (id);
 
-        // "Audio/MIDI Settings...", the menu's first item.
-        if (menu.has_value())
-            x.click ({ menu->getCentreX(), menu->getY() + 12 });
+                return menu.has_value();
+            }, 5000);
+
+            // "Audio/MIDI Settings...", the menu's first item.
+            if (menu.has_value())
+                x.click ({ menu->getCentreX(), menu->getY() + 12 });
+
+            waitUntil ([&] { return findWindowNamed (x, "Audio/MIDI Settings").has_value(); }, 3000);
+        }
     }, "Audio/MIDI Settings");
 }
