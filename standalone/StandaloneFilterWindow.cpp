@@ -147,7 +147,12 @@ Rectangle<int> StandaloneFilterWindow::chooseInitialBounds (int width, int heigh
 {
     if (storedTopLeft.has_value())
     {
-        const Rectangle<int> stored { storedTopLeft->x, storedTopLeft->y, width, height };
+        // A damaged file can hold any integer; no display lies a million
+        // pixels out, and the display arithmetic must not overflow.
+        constexpr int farthestPosition = 1 << 20;
+        const Rectangle<int> stored { jlimit (-farthestPosition, farthestPosition, storedTopLeft->x),
+                                      jlimit (-farthestPosition, farthestPosition, storedTopLeft->y),
+                                      width, height };
 
         if (auto* display = displays.getDisplayForRect (stored))
         {

@@ -72,6 +72,7 @@ INSTANTIATE_TEST_SUITE_P (Window, PlacementArithmetic, ::testing::Values (
                     { twoDisplays[1], twoDisplays[0] }, 702, 528, std::nullopt, { 289, 116 } },
     PlacementCase { "inside the first display: kept",                  twoDisplays, 702, 528, juce::Point<int> { 100, 100 },   { 100, 100 } },
     PlacementCase { "past the right edge of its display: moved left",  twoDisplays, 702, 528, juce::Point<int> { 900, 100 },   { 578, 100 } },
+    PlacementCase { "the largest integers a damaged file can hold",   twoDisplays, 702, 528, juce::Point<int> { 2147483647, -2147483647 }, { 2498, 30 } },
     PlacementCase { "mostly on the second display: kept there",       twoDisplays, 702, 528, juce::Point<int> { 1500, 200 },  { 1500, 200 } },
     PlacementCase { "below the second display: moved up",             twoDisplays, 702, 528, juce::Point<int> { 1500, 1000 }, { 1500, 552 } },
     PlacementCase { "above the second one's menu bar: moved down",    twoDisplays, 702, 528, juce::Point<int> { 1500, 0 },    { 1500, 30 } },
