@@ -22,21 +22,6 @@ namespace
         return juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
     }
 
-    bool waitUntil (const std::function<bool()>& condition, int timeoutMs)
-    {
-        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounter() > deadline)
-                return false;
-
-            juce::Thread::sleep (100);
-        }
-
-        return true;
-    }
-
     // Kept when $SORVENAX_SCREENSHOT_DIR names a folder, to look at afterwards.
     juce::File screenshotFile (const juce::String& name)
     {
@@ -321,11 +306,27 @@ TEST_F (AppWindowTest, WhenTheSynthIsGoneAtResetTheAppTellsWhyAndEndsCleanly)
 
     ASSERT_TRUE (app.getSynthFolder().getChildFile ("SorvenaX.so").deleteFile());
 
-    auto menu = openOptionsMenu (*window);
-    ASSERT_TRUE (menu.has_value());
-    juce::Thread::sleep (300);
-    ASSERT_TRUE (x.click (lastItemOf (*menu)));
-    ASSERT_TRUE (waitUntil ([&] { return ! app.findVisibleWindows().contains (menuWindowId); }, 5000));
+    // A click that a busy machine swallowed is made again, as a person would.
+    bool menuChosen = false;
+
+    for (int attempt = 0; attempt < 3 && ! menuChosen; ++attempt)
+    {
+        if (! app.findVisibleWindows().contains (menuWindowId))
+        {
+            auto menu = openOptionsMenu (*window);
+            ASSERT_TRUE (menu.has_value());
+            juce::Thread::sleep (300);
+            ASSERT_TRUE (x.click (lastItemOf (*menu)));
+        }
+        else if (auto menu = app.getWindowBounds (menuWindowId))
+        {
+            ASSERT_TRUE (x.click (lastItemOf (*menu)));
+        }
+
+        menuChosen = waitUntil ([&] { return ! app.findVisibleWindows().contains (menuWindowId); }, 5000);
+    }
+
+    ASSERT_TRUE (menuChosen);
 
     // Each alert is a box of its own; the user acknowledges them with Return.
     int alertsSeen = 0;

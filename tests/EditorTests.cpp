@@ -2,6 +2,7 @@
 // window while it lives.
 #include "wrapper/PluginEditor.h"
 #include "wrapper/PluginProcessor.h"
+#include "support/QuietProcessor.h"
 #include "support/MinimalVst2Plugin.h"
 #include "support/ScopedClientWrapperType.h"
 
@@ -12,29 +13,14 @@ using namespace juce;
 namespace
 {
     // A hosted instance that says it has an editor but gives none.
-    class EditorlessInstance : public AudioPluginInstance
+    class EditorlessInstance : public QuietPluginInstance
     {
     public:
         EditorlessInstance()
-            : AudioPluginInstance (BusesProperties().withOutput ("Output", AudioChannelSet::stereo())) {}
+            : QuietPluginInstance (BusesProperties().withOutput ("Output", AudioChannelSet::stereo())) {}
 
-        void fillInPluginDescription (PluginDescription& d) const override   { d.name = getName(); }
-        const String getName() const override                                 { return "EditorlessInstance"; }
-        void prepareToPlay (double, int) override                             {}
-        void releaseResources() override                                      {}
-        void processBlock (AudioBuffer<float>& b, MidiBuffer&) override       { b.clear(); }
-        double getTailLengthSeconds() const override                          { return 0.0; }
-        bool acceptsMidi() const override                                     { return true; }
-        bool producesMidi() const override                                    { return false; }
-        AudioProcessorEditor* createEditor() override                         { return nullptr; }
-        bool hasEditor() const override                                       { return true; }
-        int getNumPrograms() override                                         { return 1; }
-        int getCurrentProgram() override                                      { return 0; }
-        void setCurrentProgram (int) override                                 {}
-        const String getProgramName (int) override                            { return {}; }
-        void changeProgramName (int, const String&) override                  {}
-        void getStateInformation (MemoryBlock&) override                      {}
-        void setStateInformation (const void*, int) override                  {}
+        const String getName() const override      { return "EditorlessInstance"; }
+        bool hasEditor() const override            { return true; }
     };
 
     struct EditorDeleter

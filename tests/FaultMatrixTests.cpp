@@ -112,21 +112,6 @@ namespace
             EXPECT_TRUE (settings.containsKey (key)) << key;
     }
 
-    bool waitUntil (const std::function<bool()>& condition, int timeoutMs)
-    {
-        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounter() > deadline)
-                return false;
-
-            juce::Thread::sleep (100);
-        }
-
-        return true;
-    }
-
     std::optional<juce::String> findWindowNamed (const XvfbServer& x, const juce::String& name)
     {
         if (auto found = x.run ({ "xdotool", "search", "--onlyvisible", "--name", "^" + name + "$" }))

@@ -3,6 +3,7 @@
 // writes to the user's settings.
 #include "standalone/StandalonePluginHolder.h"
 #include "support/HolderTestEnvironment.h"
+#include "support/QuietProcessor.h"
 #include "support/ScriptedAudioDevice.h"
 
 #include <gtest/gtest.h>
@@ -23,10 +24,10 @@ namespace
     }
 
     // Stands in for the processor where the test is about the input it gets.
-    struct InputProbe : public AudioProcessor
+    struct InputProbe : public QuietProcessor<AudioProcessor>
     {
         InputProbe()
-            : AudioProcessor (BusesProperties().withInput  ("In",  AudioChannelSet::stereo())
+            : QuietProcessor (BusesProperties().withInput  ("In",  AudioChannelSet::stereo())
                                                .withOutput ("Out", AudioChannelSet::stereo())) {}
 
         void processBlock (AudioBuffer<float>& buffer, MidiBuffer&) override
@@ -43,21 +44,7 @@ namespace
             buffer.clear();
         }
 
-        void prepareToPlay (double, int) override {}
-        void releaseResources() override {}
         const String getName() const override                { return "InputProbe"; }
-        double getTailLengthSeconds() const override         { return 0; }
-        bool acceptsMidi() const override                    { return true; }
-        bool producesMidi() const override                   { return false; }
-        AudioProcessorEditor* createEditor() override        { return nullptr; }
-        bool hasEditor() const override                      { return false; }
-        int getNumPrograms() override                        { return 1; }
-        int getCurrentProgram() override                     { return 0; }
-        void setCurrentProgram (int) override                {}
-        const String getProgramName (int) override           { return {}; }
-        void changeProgramName (int, const String&) override {}
-        void getStateInformation (MemoryBlock&) override     {}
-        void setStateInformation (const void*, int) override {}
 
         std::atomic<float> inputPeak { 0.0f };
         std::atomic<int> longestBlock { 0 }, samplesSeen { 0 };

@@ -1,5 +1,6 @@
 // The loader against the real stand-in synth in its two formats, and against
 // the installations it must refuse.
+#include "support/QuietProcessor.h"
 #include "support/SynthFixture.h"
 #include "standalone/StandalonePluginHolder.h"
 
@@ -7,25 +8,7 @@
 
 namespace
 {
-    struct PlainProcessor final : juce::AudioProcessor
-    {
-        const juce::String getName() const override                  { return "plain"; }
-        void prepareToPlay (double, int) override                    {}
-        void releaseResources() override                             {}
-        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-        double getTailLengthSeconds() const override                 { return 0.0; }
-        bool acceptsMidi() const override                            { return false; }
-        bool producesMidi() const override                           { return false; }
-        juce::AudioProcessorEditor* createEditor() override          { return nullptr; }
-        bool hasEditor() const override                              { return false; }
-        int getNumPrograms() override                                { return 1; }
-        int getCurrentProgram() override                             { return 0; }
-        void setCurrentProgram (int) override                        {}
-        const juce::String getProgramName (int) override             { return {}; }
-        void changeProgramName (int, const juce::String&) override   {}
-        void getStateInformation (juce::MemoryBlock&) override       {}
-        void setStateInformation (const void*, int) override         {}
-    };
+    struct PlainProcessor final : QuietProcessor<juce::AudioProcessor> {};
 
     juce::String formatOf (WrapperProcessor& wrapper)
     {

@@ -1,4 +1,5 @@
 // The Audio/MIDI settings dialog, opened on a real holder with the built synth.
+#include "support/QuietProcessor.h"
 #include "standalone/MainContentComponent.h"
 #include "standalone/SettingsComponent.h"
 #include "standalone/StandaloneFilterApp.h"
@@ -19,30 +20,16 @@ void pump (int milliseconds)   { MessageManager::getInstance()->runDispatchLoopU
 
 // A processor with chosen main buses and MIDI output, to stand in for a synth
 // that declares what the stand-in synth does not.
-class BusStubProcessor : public AudioProcessor
+class BusStubProcessor : public QuietProcessor<AudioProcessor>
 {
 public:
     enum class Buses { none, stereoInAndOut };
 
     BusStubProcessor (Buses buses, bool makesMidi)
-        : AudioProcessor (busesFor (buses)), producesMidiOutput (makesMidi) {}
+        : QuietProcessor (busesFor (buses)), producesMidiOutput (makesMidi) {}
 
     const String getName() const override                        { return "BusStub"; }
-    void prepareToPlay (double, int) override                    {}
-    void releaseResources() override                             {}
-    void processBlock (AudioBuffer<float>& b, MidiBuffer&) override { b.clear(); }
-    double getTailLengthSeconds() const override                 { return 0.0; }
-    bool acceptsMidi() const override                            { return true; }
     bool producesMidi() const override                           { return producesMidiOutput; }
-    AudioProcessorEditor* createEditor() override                { return nullptr; }
-    bool hasEditor() const override                              { return false; }
-    int getNumPrograms() override                                { return 1; }
-    int getCurrentProgram() override                             { return 0; }
-    void setCurrentProgram (int) override                        {}
-    const String getProgramName (int) override                   { return {}; }
-    void changeProgramName (int, const String&) override         {}
-    void getStateInformation (MemoryBlock&) override             {}
-    void setStateInformation (const void*, int) override         {}
 
 private:
     static BusesProperties busesFor (Buses buses)

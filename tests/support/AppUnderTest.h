@@ -4,6 +4,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <functional>
 #include <memory>
 
 // The real application binary (the test build that reads the synth from
@@ -40,3 +41,19 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (AppUnderTest)
 };
+
+// Polls a condition of another process (or of the X server) until it holds.
+inline bool waitUntil (const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return false;
+
+        juce::Thread::sleep (100);
+    }
+
+    return true;
+}

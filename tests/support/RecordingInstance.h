@@ -1,17 +1,17 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "QuietProcessor.h"
 
 #include <vector>
 #include <string>
 
 // A minimal hosted instance that writes down what the wrapper asks of it, for
 // the call orders the wrapper promises (prepare, destruction, relays).
-class RecordingInstance final : public juce::AudioPluginInstance
+class RecordingInstance final : public QuietPluginInstance
 {
 public:
     explicit RecordingInstance (std::vector<std::string>& logToUse, int numParameters = 4)
-        : AudioPluginInstance (BusesProperties().withOutput ("Out", juce::AudioChannelSet::stereo(), true)),
+        : QuietPluginInstance (BusesProperties().withOutput ("Out", juce::AudioChannelSet::stereo(), true)),
           log (logToUse)
     {
         for (int i = 0; i < numParameters; ++i)
@@ -22,7 +22,6 @@ public:
 
     ~RecordingInstance() override   { log.push_back ("destroyed"); }
 
-    void fillInPluginDescription (juce::PluginDescription& d) const override   { d.name = "Recording"; d.pluginFormatName = "Test"; }
     const juce::String getName() const override     { return "Recording"; }
 
     void prepareToPlay (double rate, int block) override
@@ -32,19 +31,6 @@ public:
     }
 
     void releaseResources() override                { log.push_back ("release"); }
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override   {}
-    double getTailLengthSeconds() const override    { return 0.0; }
-    bool acceptsMidi() const override               { return true; }
-    bool producesMidi() const override              { return false; }
-    juce::AudioProcessorEditor* createEditor() override   { return nullptr; }
-    bool hasEditor() const override                 { return false; }
-    int getNumPrograms() override                   { return 1; }
-    int getCurrentProgram() override                { return 0; }
-    void setCurrentProgram (int) override           {}
-    const juce::String getProgramName (int) override   { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override   {}
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override
     {

@@ -1,14 +1,15 @@
 #include "WindowUnderTest.h"
+#include "QuietProcessor.h"
 
 #include <cctype>
 
 namespace
 {
-    class EditorlessProcessor : public juce::AudioProcessor
+    class EditorlessProcessor : public QuietProcessor<juce::AudioProcessor>
     {
     public:
         EditorlessProcessor()
-            : AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo()))
+            : QuietProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo()))
         {
             for (int i = 0; i < 4; ++i)
                 addParameter (new juce::AudioParameterFloat (juce::ParameterID { "p" + juce::String (i), 1 },
@@ -16,21 +17,6 @@ namespace
         }
 
         const juce::String getName() const override              { return "Editorless"; }
-        void prepareToPlay (double, int) override                {}
-        void releaseResources() override                         {}
-        void processBlock (juce::AudioBuffer<float>& b, juce::MidiBuffer&) override   { b.clear(); }
-        double getTailLengthSeconds() const override             { return 0.0; }
-        bool acceptsMidi() const override                        { return true; }
-        bool producesMidi() const override                       { return false; }
-        juce::AudioProcessorEditor* createEditor() override      { return nullptr; }
-        bool hasEditor() const override                          { return false; }
-        int getNumPrograms() override                            { return 1; }
-        int getCurrentProgram() override                         { return 0; }
-        void setCurrentProgram (int) override                    {}
-        const juce::String getProgramName (int) override         { return {}; }
-        void changeProgramName (int, const juce::String&) override {}
-        void getStateInformation (juce::MemoryBlock&) override   {}
-        void setStateInformation (const void*, int) override     {}
     };
 }
 
