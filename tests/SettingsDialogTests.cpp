@@ -547,12 +547,14 @@ TEST (SettingsDialogQuitTest, QuitRequestClosesTheDialogStoresStateAndEndsShortl
     ASSERT_NE (findSettingsDialog(), nullptr);
     ASSERT_EQ (ModalComponentManager::getInstance()->getNumModalComponents(), 1);
 
+    // Taken before the request: the retry's timer cannot fire earlier than
+    // its delay after this, however busy the machine.
+    const auto started = Time::getMillisecondCounter();
     app->systemRequestedQuit();
     EXPECT_TRUE (userSettings->containsKey ("filterState"));
     EXPECT_FALSE (MessageManager::getInstance()->hasStopMessageBeenSent());
 
     // The dialog goes first; the loop is stopped by the retry.
-    const auto started = Time::getMillisecondCounter();
     bool stillRunning = true;
     while (stillRunning && Time::getMillisecondCounter() - started < 5000)
     {
