@@ -63,7 +63,11 @@ TEST (ResetSoak, AHundredResetsWhileAudioRunsKeepPlayingAndMemoryFlat)
     EXPECT_TRUE (device->isPlaying());
 
     // A leak of the synth instance or its editor would be megabytes a reset.
+    // Under the sanitizers freed memory is held back on purpose (and leaks
+    // are reported by LeakSanitizer instead), so resident size says nothing.
+   #if ! defined (__SANITIZE_ADDRESS__) && ! defined (__SANITIZE_THREAD__)
     EXPECT_LT (growthPerReset, 256.0 * 1024.0);
+   #endif
 
     // The hundredth synth plays.
     JackPortMonitor monitor (jack.getName(), 2);
