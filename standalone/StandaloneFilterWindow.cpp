@@ -1,18 +1,12 @@
 #include "StandaloneFilterWindow.h"
 #include "MainContentComponent.h"
+#include "SettingsKeys.h"
 
 namespace juce
 {
 
-namespace WindowKeys
-{
-    static constexpr const char* windowX = "windowX";
-    static constexpr const char* windowY = "windowY";
-    static constexpr const char* filterState = "filterState";
-
-    // Stored, or defaulted, when no position is known.
-    static constexpr int noPosition = -100;
-}
+// Stored, or defaulted, when no position is known.
+static constexpr int noStoredPosition = -100;
 
 static constexpr int windowTitleBarButtons = DocumentWindow::minimiseButton | DocumentWindow::closeButton;
 
@@ -73,8 +67,8 @@ StandaloneFilterWindow::~StandaloneFilterWindow()
     {
         if (hasBeenPlaced && pluginHolder->settings != nullptr)
         {
-            pluginHolder->settings->setValue (WindowKeys::windowX, getX());
-            pluginHolder->settings->setValue (WindowKeys::windowY, getY());
+            pluginHolder->settings->setValue (SettingsKeys::windowX, getX());
+            pluginHolder->settings->setValue (SettingsKeys::windowY, getY());
         }
 
         pluginHolder->stopProcessing();
@@ -105,7 +99,7 @@ void StandaloneFilterWindow::resetToDefaults()
     pluginHolder->deletePlugin();
 
     if (pluginHolder->settings != nullptr)
-        pluginHolder->settings->removeValue (WindowKeys::filterState);
+        pluginHolder->settings->removeValue (SettingsKeys::filterState);
 
     pluginHolder->createPlugin();
 
@@ -132,10 +126,10 @@ std::optional<Point<int>> StandaloneFilterWindow::getStoredPosition() const
     if (settings == nullptr)
         return std::nullopt;
 
-    const auto x = settings->getIntValue (WindowKeys::windowX, WindowKeys::noPosition);
-    const auto y = settings->getIntValue (WindowKeys::windowY, WindowKeys::noPosition);
+    const auto x = settings->getIntValue (SettingsKeys::windowX, noStoredPosition);
+    const auto y = settings->getIntValue (SettingsKeys::windowY, noStoredPosition);
 
-    if (x == WindowKeys::noPosition || y == WindowKeys::noPosition)
+    if (x == noStoredPosition || y == noStoredPosition)
         return std::nullopt;
 
     return Point<int> { x, y };

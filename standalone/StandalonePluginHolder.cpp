@@ -1,18 +1,12 @@
 #include "StandalonePluginHolder.h"
 #include "SettingsComponent.h"
+#include "SettingsKeys.h"
 #include "../wrapper/HostedSynthLoader.h"
 
 #include <limits>
 
 namespace juce
 {
-
-namespace SettingsKeys
-{
-    static constexpr const char* audioSetup      = "audioSetup";
-    static constexpr const char* shouldMuteInput = "shouldMuteInput";
-    static constexpr const char* filterState     = "filterState";
-}
 
 // MemoryBlock::fromBase64Encoding trusts the byte count in front of the full
 // stop and allocates that much: a negative or oversized count in a damaged

@@ -11,19 +11,9 @@ using namespace WindowUnderTest;
 
 namespace
 {
-    class ContentTest : public ::testing::Test
+    class ContentTest : public WindowTestBase
     {
     protected:
-        ScopedSynthLocation synth;
-        ScopedAlertRecorder alerts;
-        juce::PropertySet settings;
-
-        void TearDown() override
-        {
-            juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-            pump (100);
-        }
-
         static void expectWindowFitsContent (StandaloneFilterWindow& window)
         {
             auto* content = window.getContentComponent();

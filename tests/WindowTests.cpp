@@ -21,19 +21,7 @@ namespace
         return { user.getX() + user.getWidth() / 2 - w / 2, user.getY() + user.getHeight() / 2 - h / 2, w, h };
     }
 
-    class WindowTest : public ::testing::Test
-    {
-    protected:
-        ScopedSynthLocation synth;
-        ScopedAlertRecorder alerts;
-        juce::PropertySet settings;
-
-        void TearDown() override
-        {
-            juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-            pump (100);
-        }
-    };
+    class WindowTest : public WindowTestBase {};
 
     // Two side-by-side displays, the left one the main one with a menu bar.
     const std::vector<ScopedDisplayLayout::Area> twoDisplays

@@ -6,6 +6,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -50,4 +52,20 @@ public:
 
 private:
     juce::Array<juce::Displays::Display> original;
+};
+
+// A test with the built synth in place, alerts recorded, settings of its own,
+// and nothing modal left open behind it.
+class WindowTestBase : public ::testing::Test
+{
+protected:
+    ScopedSynthLocation synth;
+    ScopedAlertRecorder alerts;
+    juce::PropertySet settings;
+
+    void TearDown() override
+    {
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        WindowUnderTest::pump (100);
+    }
 };
