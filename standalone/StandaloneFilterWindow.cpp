@@ -184,6 +184,11 @@ void StandaloneFilterWindow::resized()
 {
     DocumentWindow::resized();
     optionsButton.setBounds (8, 6, 60, getTitleBarHeight() - 8);
+
+    // A growing window asks for its repaint before its native window has
+    // grown, so the framework clips it to the old size and what the growth
+    // uncovers stays unpainted (on X11). Ask again, at the size it has now.
+    repaint();
 }
 
 void StandaloneFilterWindow::closeButtonPressed()

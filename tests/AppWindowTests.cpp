@@ -93,11 +93,10 @@ namespace
         std::optional<Rectangle<int>> mainWindowBounds()
         {
             auto id = app.waitForMainWindow (startTimeoutMs);
-            return id.has_value() ? app.getWindowBounds (*id) : std::nullopt;
+            return id.has_value() ? app.waitForSettledBounds (*id) : std::nullopt;
         }
 
         static juce::Point<int> optionsButtonOf (Rectangle<int> window)   { return window.getPosition() + juce::Point<int> (38, 15); }
-        static juce::Point<int> closeButtonOf (Rectangle<int> window)     { return { window.getRight() - 18, window.getY() + 13 }; }
 
         // Opens the options menu with a click and returns where it is on the screen.
         std::optional<Rectangle<int>> openOptionsMenu (Rectangle<int> window)
@@ -132,26 +131,6 @@ namespace
 
         // The last item of the menu: "Reset to default state".
         static juce::Point<int> lastItemOf (Rectangle<int> menu)   { return { menu.getCentreX(), menu.getBottom() - 13 }; }
-
-        // Without a window manager the title-bar buttons take clicks only once
-        // the window is active: click the empty title bar first, and click
-        // again when a busy machine swallowed the click.
-        bool closeWithTheCloseButton (Rectangle<int> window, std::optional<int>& exitCode)
-        {
-            for (int attempt = 0; attempt < 3; ++attempt)
-            {
-                x.click ({ window.getCentreX(), window.getY() + 13 });
-                juce::Thread::sleep (200);
-
-                if (! x.click (closeButtonOf (window)))
-                    return false;
-
-                if ((exitCode = app.waitForExit (attempt < 2 ? 5000 : 20000)).has_value())
-                    return true;
-            }
-
-            return false;
-        }
     };
 }
 
@@ -192,8 +171,8 @@ TEST_F (AppWindowTest, FirstStartIsCentredAndShowsTheEditorAndTheCloseButtonStor
 
     EXPECT_TRUE (waitUntil ([&] { return ! jackPortsOf (jack).isEmpty(); }, 60000));
 
-    std::optional<int> exitCode;
-    ASSERT_TRUE (closeWithTheCloseButton (*window, exitCode)) << app.getOutput();
+    const auto exitCode = app.closeWithTheCloseButton();
+    ASSERT_TRUE (exitCode.has_value()) << app.describeWhyItDidNotClose() << app.getOutput();
     EXPECT_EQ (exitCode, 0);
 
     const auto stored = app.readSettings();
@@ -260,8 +239,8 @@ TEST_F (AppWindowTest, ResetRebuildsTheEditorWhereTheWindowWasAndForgetsTheState
     EXPECT_FALSE (differs (initial, afterReset, switchArea));
     EXPECT_EQ (jackPortsOf (jack), portsBefore);
 
-    std::optional<int> exitCode;
-    ASSERT_TRUE (closeWithTheCloseButton (*window, exitCode)) << app.getOutput();
+    const auto exitCode = app.closeWithTheCloseButton();
+    ASSERT_TRUE (exitCode.has_value()) << app.describeWhyItDidNotClose() << app.getOutput();
     EXPECT_EQ (exitCode, 0);
     EXPECT_TRUE (app.readSettings().containsKey ("filterState"));
     EXPECT_EQ (app.readSettings()["windowX"], "150");
@@ -283,8 +262,8 @@ TEST_F (AppWindowTest, AStoredPositionPastTheRightEdgeIsPulledBackOnScreen)
     EXPECT_EQ (window->getRight(), 1280);
     EXPECT_EQ (window->getY(), 100);
 
-    std::optional<int> exitCode;
-    ASSERT_TRUE (closeWithTheCloseButton (*window, exitCode)) << app.getOutput();
+    const auto exitCode = app.closeWithTheCloseButton();
+    ASSERT_TRUE (exitCode.has_value()) << app.describeWhyItDidNotClose() << app.getOutput();
     EXPECT_EQ (exitCode, 0);
     EXPECT_EQ (app.readSettings()["windowX"], juce::String (1280 - window->getWidth()));
 }
@@ -363,4 +342,52 @@ TEST_F (AppWindowTest, WhenTheSynthIsGoneAtResetTheAppTellsWhyAndEndsCleanly)
     EXPECT_FALSE (stored.containsKey ("filterState"));
     EXPECT_EQ (stored["windowX"], juce::String (window->getX()));
     EXPECT_TRUE (stored.containsKey ("audioSetup"));
+}
+
+TEST_F (AppWindowTest, WhenTheSynthGrowsItsEditorTheWholeWindowIsRedrawn)
+{
+    ASSERT_TRUE (app.start (x));
+    auto id = app.waitForMainWindow (startTimeoutMs);
+    ASSERT_TRUE (id.has_value()) << app.getOutput();
+    const auto before = app.waitForSettledBounds (*id);
+    ASSERT_TRUE (before.has_value());
+
+    // The stand-in synth's "Bigger" button, at the right of its header.
+    std::optional<Rectangle<int>> grown;
+
+    for (int attempt = 0; attempt < 3 && ! grown.has_value(); ++attempt)
+    {
+        ASSERT_TRUE (x.click ({ before->getRight() - 58, before->getY() + 55 }));
+        waitUntil ([&]
+        {
+            if (auto now = app.getWindowBounds (*id); now.has_value() && now->getWidth() > before->getWidth())
+                grown = now;
+
+            return grown.has_value();
+        }, 5000);
+    }
+
+    ASSERT_TRUE (grown.has_value());
+    EXPECT_EQ (grown->getPosition(), before->getPosition());
+    juce::Thread::sleep (1000);
+    const auto screen = x.takeScreenshot (screenshotFile ("grown-editor"));
+    ASSERT_TRUE (screen.isValid());
+
+    // The title bar from the "Options" button to the window buttons, and the
+    // frame's left edge below the title bar: each one colour all along,
+    // including what the growth uncovered.
+    const auto titleRow = grown->getY() + 20;
+    const auto titleColour = screen.getPixelAt (grown->getX() + 100, titleRow);
+
+    for (int px = grown->getX() + 100; px < grown->getRight() - 70; ++px)
+        ASSERT_EQ (screen.getPixelAt (px, titleRow), titleColour) << "title bar at x " << px;
+
+    const auto frameColour = screen.getPixelAt (grown->getX(), grown->getY() + 40);
+
+    for (int py = grown->getY() + 40; py < grown->getBottom() - 1; ++py)
+        ASSERT_EQ (screen.getPixelAt (grown->getX(), py), frameColour) << "left edge at y " << py;
+
+    const auto exitCode = app.closeWithTheCloseButton();
+    ASSERT_TRUE (exitCode.has_value()) << app.describeWhyItDidNotClose() << app.getOutput();
+    EXPECT_EQ (exitCode, 0);
 }

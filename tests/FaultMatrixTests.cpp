@@ -131,7 +131,6 @@ namespace
         return pid.has_value() ? pid->trim().getIntValue() : 0;
     }
 
-    juce::Point<int> closeButtonOf (juce::Rectangle<int> window)     { return { window.getRight() - 18, window.getY() + 13 }; }
     juce::Point<int> optionsButtonOf (juce::Rectangle<int> window)   { return window.getPosition() + juce::Point<int> (38, 15); }
     juce::Point<int> emptyTitleBarOf (juce::Rectangle<int> window)   { return { window.getCentreX(), window.getY() + 13 }; }
 
@@ -143,20 +142,6 @@ namespace
         x.click (emptyTitleBarOf (window));
         juce::Thread::sleep (200);
         x.click (target);
-    }
-
-    // A person clicks again when a busy machine swallowed the first click.
-    std::optional<int> closeAndWaitForExit (const XvfbServer& x, AppUnderTest& app, juce::Rectangle<int> window)
-    {
-        for (int attempt = 0; attempt < 3; ++attempt)
-        {
-            clickInWindow (x, window, closeButtonOf (window));
-
-            if (auto exitCode = app.waitForExit (attempt < 2 ? 5000 : 20000))
-                return exitCode;
-        }
-
-        return std::nullopt;
     }
 
     Run runApp (XvfbServer& x, AppUnderTest& app, Reaction reaction)
@@ -181,11 +166,10 @@ namespace
         }
         else if (auto id = app.waitForMainWindow (startTimeoutMs))
         {
-            if (auto bounds = app.getWindowBounds (*id))
+            if (auto bounds = app.waitForSettledBounds (*id))
             {
                 run.window = *bounds;
-                juce::Thread::sleep (500);
-                run.exitCode = closeAndWaitForExit (x, app, *bounds);
+                run.exitCode = app.closeWithTheCloseButton();
                 run.settingsAfter = app.getSettingsFile().existsAsFile() ? app.getSettingsFile().loadFileAsString() : juce::String();
                 return run;
             }
@@ -306,7 +290,7 @@ TEST_P (FaultMatrix, NoCrashDocumentedReactionNothingLost)
 
     const auto run = runApp (x, app, fault.reaction);
 
-    ASSERT_TRUE (run.exitCode.has_value()) << "the application hung\n" << app.getOutput();
+    ASSERT_TRUE (run.exitCode.has_value()) << "the application did not end\n" << app.describeWhyItDidNotClose() << app.getOutput();
     EXPECT_EQ (*run.exitCode, 0) << app.getOutput();
 
     // Centred within a few pixels: a resizable window gains its border after placement.
@@ -344,7 +328,7 @@ protected:
 
         auto id = app.waitForMainWindow (startTimeoutMs);
         ASSERT_TRUE (id.has_value()) << app.getOutput();
-        auto window = app.getWindowBounds (*id);
+        auto window = app.waitForSettledBounds (*id);
         ASSERT_TRUE (window.has_value());
         const auto pid = pidOfWindow (x, *id);
         ASSERT_GT (pid, 0);

@@ -105,8 +105,7 @@ protected:
         if (! window.has_value() || ! waitForAppPorts())
             return std::nullopt;
 
-        wait (500);
-        return app.getWindowBounds (*window);
+        return app.waitForSettledBounds (*window);
     }
 
     // "Options" on the title bar, then the menu's first item; waits for the dialog.

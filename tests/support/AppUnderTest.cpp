@@ -140,3 +140,114 @@ std::optional<juce::Rectangle<int>> AppUnderTest::getWindowBounds (const juce::S
     return juce::Rectangle<int> (values["X"].getIntValue(), values["Y"].getIntValue(),
                                  values["WIDTH"].getIntValue(), values["HEIGHT"].getIntValue());
 }
+
+// The main window, or the synth's editor inside it.
+bool AppUnderTest::hasFocus() const
+{
+    auto focused = display->run ({ "xdotool", "getwindowfocus", "-f" });
+    return focused.has_value() && findVisibleWindows().contains (focused->trim());
+}
+
+// The synth's editor is a native window of the synth's own, which the
+// host moves below the title bar once it has found it.
+bool AppUnderTest::editorIsBelowTheTitleBar (const juce::String& windowId) const
+{
+    auto tree = display->run ({ "xwininfo", "-children", "-id", windowId });
+
+    if (! tree.has_value())
+        return false;
+
+    juce::StringArray lines;
+    lines.addLines (*tree);
+
+    for (auto& line : lines)
+    {
+        // "0x400003 (has no name): ()  700x500+1+27  +290+163": the first
+        // geometry is the one relative to the main window.
+        if (! line.trim().startsWith ("0x"))
+            continue;
+
+        for (auto& token : juce::StringArray::fromTokens (line, " ", "\""))
+        {
+            const auto size = token.upToFirstOccurrenceOf ("+", false, false).upToFirstOccurrenceOf ("-", false, false);
+
+            if (! size.containsChar ('x') || ! size.containsOnly ("0123456789x") || size.length() == token.length())
+                continue;
+
+            const auto offsets = token.substring (size.length());
+            const auto yStart = offsets.indexOfAnyOf ("+-", 1);
+
+            const auto y = yStart > 0 ? offsets.substring (yStart + 1).getIntValue() * (offsets[yStart] == '-' ? -1 : 1) : 0;
+
+            if (y < 20)
+                return false;
+
+            break;
+        }
+    }
+
+    return true;
+}
+
+// A window that was just shown or resized may still be on its way.
+std::optional<juce::Rectangle<int>> AppUnderTest::waitForSettledBounds (const juce::String& windowId) const
+{
+    auto bounds = getWindowBounds (windowId);
+
+    for (int i = 0; i < 10 && bounds.has_value(); ++i)
+    {
+        juce::Thread::sleep (200);
+        const auto again = getWindowBounds (windowId);
+
+        if (again == bounds && editorIsBelowTheTitleBar (windowId))
+            break;
+
+        bounds = again;
+    }
+
+    return bounds;
+}
+
+std::optional<int> AppUnderTest::closeWithTheCloseButton()
+{
+    closeAttempts.clear();
+
+    if (display == nullptr)
+        return std::nullopt;
+
+    const auto screenshotsDir = juce::File::getCurrentWorkingDirectory();
+    const auto runName = home.getFileName();
+
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        auto id = waitForMainWindow (5000);
+        auto window = id.has_value() ? waitForSettledBounds (*id) : std::nullopt;
+
+        if (! window.has_value())
+            return waitForExit (20000);
+
+        // Without a window manager the title-bar buttons take clicks only once
+        // the window is active, and a window becomes active when clicked.
+        const juce::Point<int> emptyTitleBar { window->getCentreX(), window->getY() + 13 };
+        const juce::Point<int> closeButton { window->getRight() - 18, window->getY() + 13 };
+
+        display->click (emptyTitleBar);
+        const auto focused = waitUntil ([&] { return hasFocus(); }, 3000);
+
+        const auto shot = screenshotsDir.getChildFile ("close-" + runName + "-" + juce::String (attempt + 1) + ".png");
+        display->takeScreenshot (shot);
+        display->click (closeButton);
+
+        if (auto exitCode = waitForExit (attempt < 2 ? 5000 : 20000))
+        {
+            shot.deleteFile();
+            return exitCode;
+        }
+
+        closeAttempts << "attempt " << (attempt + 1) << ": window " << *id << " at " << window->toString()
+                      << (focused ? ", focused" : ", not focused") << ", clicked " << closeButton.toString()
+                      << ", screen before the click in " << shot.getFullPathName() << "\n";
+    }
+
+    return std::nullopt;
+}

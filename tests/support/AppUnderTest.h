@@ -34,10 +34,26 @@ public:
     std::optional<juce::String> waitForMainWindow (int timeoutMs) const;
     std::optional<juce::Rectangle<int>> getWindowBounds (const juce::String& windowId) const;
 
+    // The bounds once the window has stopped moving and the synth's editor
+    // sits in it: what a person would wait for before clicking.
+    std::optional<juce::Rectangle<int>> waitForSettledBounds (const juce::String& windowId) const;
+
+    // Ends the application with the close button of its main window, as a
+    // person would: looking where the window is now, clicking it before using
+    // its title bar, and clicking again when a busy machine swallowed a click.
+    // Returns the exit code, or nothing when it did not end; then
+    // describeWhyItDidNotClose() tells what the screen showed.
+    std::optional<int> closeWithTheCloseButton();
+    juce::String describeWhyItDidNotClose() const           { return closeAttempts; }
+
 private:
     const XvfbServer* display = nullptr;
     juce::File home, synthFolder, outputFile;
     XvfbProcess process;
+    juce::String closeAttempts;
+
+    bool hasFocus() const;
+    bool editorIsBelowTheTitleBar (const juce::String& windowId) const;
 
     JUCE_DECLARE_NON_COPYABLE (AppUnderTest)
 };
