@@ -5,6 +5,7 @@
 #include "wrapper/VSTSizeRequest.h"
 #include "support/ScopedClientWrapperType.h"
 #include "support/SynthFixture.h"
+#include "support/XvfbProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -17,13 +18,8 @@ namespace
 
     bool clickAt (Point<int> screenPosition)
     {
-        ChildProcess xdotool;
-
-        if (! xdotool.start (StringArray { "xdotool", "mousemove", String (screenPosition.x), String (screenPosition.y),
-                                           "click", "1" }))
-            return false;
-
-        return xdotool.waitForProcessToFinish (10000) && xdotool.getExitCode() == 0;
+        return XvfbProcess::run ({ "xdotool", "mousemove", String (screenPosition.x), String (screenPosition.y),
+                                   "click", "1" }, {}, 10000).has_value();
     }
 
     template <typename Condition>

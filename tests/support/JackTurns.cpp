@@ -1,9 +1,13 @@
 #include "JackTurns.h"
 
+#include <cerrno>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
+// Record locks, not flock(): they belong to the process and are not inherited
+// across fork(). A child forked by a library that never reaches exec() (one
+// stuck in malloc under a sanitizer, say) must not hold the turns of the
+// whole suite.
 namespace
 {
     int openLock (const char* path)
@@ -23,31 +27,37 @@ namespace
         return fd;
     }
 
-    void lock (int fd, int operation)
+    void lock (int fd, short type)
     {
-        if (fd >= 0)
-            while (::flock (fd, operation) != 0) {}
+        if (fd < 0)
+            return;
+
+        struct flock request {};
+        request.l_type = type;
+        request.l_whence = SEEK_SET;   // the whole file
+
+        while (::fcntl (fd, F_SETLKW, &request) != 0 && errno == EINTR) {}
     }
 }
 
 void JackTurns::joinAsClient()
 {
-    lock (gateLock(), LOCK_SH);
-    lock (turnLock(), LOCK_SH);
-    lock (gateLock(), LOCK_UN);
+    lock (gateLock(), F_RDLCK);
+    lock (turnLock(), F_RDLCK);
+    lock (gateLock(), F_UNLCK);
 }
 
 void JackTurns::beginServerTurn()
 {
     // Give up the client turn first, so two processes that both want a
     // server never wait for each other.
-    lock (turnLock(), LOCK_UN);
-    lock (gateLock(), LOCK_EX);
-    lock (turnLock(), LOCK_EX);
-    lock (gateLock(), LOCK_UN);
+    lock (turnLock(), F_UNLCK);
+    lock (gateLock(), F_WRLCK);
+    lock (turnLock(), F_WRLCK);
+    lock (gateLock(), F_UNLCK);
 }
 
 void JackTurns::endServerTurn()
 {
-    lock (turnLock(), LOCK_SH);
+    lock (turnLock(), F_RDLCK);
 }

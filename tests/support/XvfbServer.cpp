@@ -69,8 +69,9 @@ XvfbServer::XvfbServer()
 
     displayName = ":" + number;
 
-    if (! createWindowManagerAtoms())
+    if (! createWindowManagerAtoms() || ! startSettingsManager())
     {
+        settingsManager.terminate();
         server.terminate();
         displayName = {};
     }
@@ -78,7 +79,58 @@ XvfbServer::XvfbServer()
 
 XvfbServer::~XvfbServer()
 {
+    settingsManager.terminate();
     server.terminate();
+    settingsFile.deleteFile();
+}
+
+// What a desktop session's settings daemon gives. Without it the framework
+// asks gsettings, forking from a process whose other threads may hold the
+// allocator's lock: under a sanitizer that child can hang in malloc forever.
+bool XvfbServer::startSettingsManager()
+{
+    settingsFile = juce::File::createTempFile (".xsettingsd");
+
+    if (! settingsFile.replaceWithText ("Gdk/WindowScalingFactor 1\nNet/ThemeName \"Adwaita\"\n")
+        || ! settingsManager.start ({ "xsettingsd", "-c", settingsFile.getFullPathName() },
+                                    { { "DISPLAY", displayName } }, {}, -1, false))
+        return false;
+
+    auto* xlib = dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+
+    if (xlib == nullptr)
+        return false;
+
+    using OpenDisplay        = void* (*) (const char*);
+    using InternAtom         = unsigned long (*) (void*, const char*, int);
+    using GetSelectionOwner  = unsigned long (*) (void*, unsigned long);
+    using CloseDisplay       = int (*) (void*);
+
+    auto openDisplay       = reinterpret_cast<OpenDisplay>       (dlsym (xlib, "XOpenDisplay"));
+    auto internAtom        = reinterpret_cast<InternAtom>        (dlsym (xlib, "XInternAtom"));
+    auto getSelectionOwner = reinterpret_cast<GetSelectionOwner> (dlsym (xlib, "XGetSelectionOwner"));
+    auto closeDisplay      = reinterpret_cast<CloseDisplay>      (dlsym (xlib, "XCloseDisplay"));
+
+    bool owned = false;
+
+    if (openDisplay != nullptr && internAtom != nullptr && getSelectionOwner != nullptr && closeDisplay != nullptr)
+    {
+        if (auto* display = openDisplay (displayName.toRawUTF8()))
+        {
+            const auto selection = internAtom (display, "_XSETTINGS_S0", 0);
+            const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+
+            while (! (owned = getSelectionOwner (display, selection) != 0)
+                   && settingsManager.isRunning()
+                   && juce::Time::getMillisecondCounter() < deadline)
+                juce::Thread::sleep (20);
+
+            closeDisplay (display);
+        }
+    }
+
+    dlclose (xlib);
+    return owned;
 }
 
 bool XvfbServer::createWindowManagerAtoms() const

@@ -6,7 +6,8 @@
 
 // An X server of a test's own (1280 x 800, 24 bits) on a display number the
 // server picks itself, so tests can run side by side. It has no window
-// manager, but the atoms one would create exist before any client starts.
+// manager, but the atoms one would create exist before any client starts,
+// and an XSETTINGS manager runs on it as in a desktop session.
 class XvfbServer
 {
 public:
@@ -27,9 +28,11 @@ public:
 
 private:
     bool createWindowManagerAtoms() const;
+    bool startSettingsManager();
 
-    XvfbProcess server;
+    XvfbProcess server, settingsManager;
     juce::String displayName;
+    juce::File settingsFile;
 
     JUCE_DECLARE_NON_COPYABLE (XvfbServer)
 };
