@@ -98,35 +98,53 @@ namespace
 
         static juce::Point<int> optionsButtonOf (Rectangle<int> window)   { return window.getPosition() + juce::Point<int> (38, 15); }
 
-        // Opens the options menu with a click and returns where it is on the screen.
+        // Opens the options menu with a click and returns where it is on the
+        // screen. Like the close button, the "Options" button of a window that
+        // is not active yet may let a click pass, and a busy machine may
+        // swallow one: the window is clicked first, and the button again.
         std::optional<Rectangle<int>> openOptionsMenu (Rectangle<int> window)
         {
             const auto windowsBefore = app.findVisibleWindows();
-            const auto screenBefore = x.takeScreenshot();
 
-            if (! x.click (optionsButtonOf (window)))
-                return std::nullopt;
-
-            std::optional<Rectangle<int>> menu;
-
-            waitUntil ([&]
+            for (int attempt = 0; attempt < 3; ++attempt)
             {
-                for (auto& id : app.findVisibleWindows())
-                    if (! windowsBefore.contains (id))
-                    {
-                        menu = app.getWindowBounds (id);
-                        menuWindowId = id;
-                    }
+                if (attempt > 0)
+                {
+                    x.click ({ window.getCentreX(), window.getY() + 13 });
+                    juce::Thread::sleep (300);
+                }
 
-                return menu.has_value();
-            }, 10000);
+                const auto screenBefore = x.takeScreenshot();
 
-            // Only a menu that is drawn and has been up a moment takes a click.
-            if (menu.has_value() && ! waitUntil ([&] { return differs (screenBefore, x.takeScreenshot(), *menu); }, 10000))
-                return std::nullopt;
+                if (! x.click (optionsButtonOf (window)))
+                    return std::nullopt;
 
-            juce::Thread::sleep (500);
-            return menu;
+                std::optional<Rectangle<int>> menu;
+
+                waitUntil ([&]
+                {
+                    for (auto& id : app.findVisibleWindows())
+                        if (! windowsBefore.contains (id))
+                        {
+                            menu = app.getWindowBounds (id);
+                            menuWindowId = id;
+                        }
+
+                    return menu.has_value();
+                }, attempt < 2 ? 5000 : 10000);
+
+                if (! menu.has_value())
+                    continue;
+
+                // Only a menu that is drawn and has been up a moment takes a click.
+                if (! waitUntil ([&] { return differs (screenBefore, x.takeScreenshot(), *menu); }, 10000))
+                    return std::nullopt;
+
+                juce::Thread::sleep (500);
+                return menu;
+            }
+
+            return std::nullopt;
         }
 
         // The last item of the menu: "Reset to default state".
