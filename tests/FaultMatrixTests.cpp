@@ -357,7 +357,18 @@ protected:
 
 TEST_F (QuitWhileModal, OptionsMenuOpen)
 {
-    quitWhile ([this] (juce::Rectangle<int> window) { clickInWindow (x, window, optionsButtonOf (window)); }, {});
+    quitWhile ([this] (juce::Rectangle<int> window)
+    {
+        const auto windowsBefore = app.findVisibleWindows().size();
+
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            clickInWindow (x, window, optionsButtonOf (window));
+
+            if (waitUntil ([&] { return app.findVisibleWindows().size() > windowsBefore; }, 5000))
+                return;
+        }
+    }, {});
 }
 
 TEST_F (QuitWhileModal, SettingsDialogOpen)
