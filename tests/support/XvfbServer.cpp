@@ -21,6 +21,55 @@ namespace
         "_NET_ACTIVE_WINDOW", "_NET_SUPPORTED", "_MOTIF_WM_HINTS", "UTF8_STRING"
     };
 
+    // A connection of our own through libX11 opened at run time, so the test
+    // binary needs no X11 link.
+    class XlibConnection
+    {
+    public:
+        explicit XlibConnection (const juce::String& displayName)
+            : xlib (dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL))
+        {
+            if (xlib == nullptr)
+                return;
+
+            openDisplay       = reinterpret_cast<OpenDisplay>       (dlsym (xlib, "XOpenDisplay"));
+            closeDisplay      = reinterpret_cast<CloseDisplay>      (dlsym (xlib, "XCloseDisplay"));
+            internAtom        = reinterpret_cast<InternAtom>        (dlsym (xlib, "XInternAtom"));
+            getSelectionOwner = reinterpret_cast<GetSelectionOwner> (dlsym (xlib, "XGetSelectionOwner"));
+
+            if (openDisplay != nullptr && closeDisplay != nullptr && internAtom != nullptr && getSelectionOwner != nullptr)
+                display = openDisplay (displayName.toRawUTF8());
+        }
+
+        ~XlibConnection()
+        {
+            if (display != nullptr)
+                closeDisplay (display);
+
+            if (xlib != nullptr)
+                dlclose (xlib);
+        }
+
+        bool isOpen() const                                 { return display != nullptr; }
+        unsigned long atom (const char* name) const         { return internAtom (display, name, 0); }
+        bool hasOwner (unsigned long selection) const       { return getSelectionOwner (display, selection) != 0; }
+
+    private:
+        using OpenDisplay       = void* (*) (const char*);
+        using CloseDisplay      = int (*) (void*);
+        using InternAtom        = unsigned long (*) (void*, const char*, int);
+        using GetSelectionOwner = unsigned long (*) (void*, unsigned long);
+
+        void* xlib = nullptr;
+        void* display = nullptr;
+        OpenDisplay openDisplay = nullptr;
+        CloseDisplay closeDisplay = nullptr;
+        InternAtom internAtom = nullptr;
+        GetSelectionOwner getSelectionOwner = nullptr;
+
+        JUCE_DECLARE_NON_COPYABLE (XlibConnection)
+    };
+
     juce::String readDisplayNumber (int fd, int timeoutMs)
     {
         juce::String text;
@@ -96,75 +145,37 @@ bool XvfbServer::startSettingsManager()
                                     { { "DISPLAY", displayName } }, {}, -1, false))
         return false;
 
-    auto* xlib = dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    XlibConnection x (displayName);
 
-    if (xlib == nullptr)
+    if (! x.isOpen())
         return false;
 
-    using OpenDisplay        = void* (*) (const char*);
-    using InternAtom         = unsigned long (*) (void*, const char*, int);
-    using GetSelectionOwner  = unsigned long (*) (void*, unsigned long);
-    using CloseDisplay       = int (*) (void*);
+    const auto selection = x.atom ("_XSETTINGS_S0");
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
 
-    auto openDisplay       = reinterpret_cast<OpenDisplay>       (dlsym (xlib, "XOpenDisplay"));
-    auto internAtom        = reinterpret_cast<InternAtom>        (dlsym (xlib, "XInternAtom"));
-    auto getSelectionOwner = reinterpret_cast<GetSelectionOwner> (dlsym (xlib, "XGetSelectionOwner"));
-    auto closeDisplay      = reinterpret_cast<CloseDisplay>      (dlsym (xlib, "XCloseDisplay"));
-
-    bool owned = false;
-
-    if (openDisplay != nullptr && internAtom != nullptr && getSelectionOwner != nullptr && closeDisplay != nullptr)
+    while (! x.hasOwner (selection))
     {
-        if (auto* display = openDisplay (displayName.toRawUTF8()))
-        {
-            const auto selection = internAtom (display, "_XSETTINGS_S0", 0);
-            const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+        if (! settingsManager.isRunning() || juce::Time::getMillisecondCounter() > deadline)
+            return false;
 
-            while (! (owned = getSelectionOwner (display, selection) != 0)
-                   && settingsManager.isRunning()
-                   && juce::Time::getMillisecondCounter() < deadline)
-                juce::Thread::sleep (20);
-
-            closeDisplay (display);
-        }
+        juce::Thread::sleep (20);
     }
 
-    dlclose (xlib);
-    return owned;
+    return true;
 }
 
 bool XvfbServer::createWindowManagerAtoms() const
 {
-    // Through a handle of our own, so the test binary needs no X11 link.
-    auto* xlib = dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    XlibConnection x (displayName);
 
-    if (xlib == nullptr)
+    if (! x.isOpen())
         return false;
 
-    using OpenDisplay  = void* (*) (const char*);
-    using InternAtom   = unsigned long (*) (void*, const char*, int);
-    using CloseDisplay = int (*) (void*);
+    bool ok = true;
 
-    auto openDisplay  = reinterpret_cast<OpenDisplay>  (dlsym (xlib, "XOpenDisplay"));
-    auto internAtom   = reinterpret_cast<InternAtom>   (dlsym (xlib, "XInternAtom"));
-    auto closeDisplay = reinterpret_cast<CloseDisplay> (dlsym (xlib, "XCloseDisplay"));
+    for (auto* name : windowManagerAtoms)
+        ok = x.atom (name) != 0 && ok;
 
-    bool ok = false;
-
-    if (openDisplay != nullptr && internAtom != nullptr && closeDisplay != nullptr)
-    {
-        if (auto* display = openDisplay (displayName.toRawUTF8()))
-        {
-            ok = true;
-
-            for (auto* name : windowManagerAtoms)
-                ok = internAtom (display, name, 0) != 0 && ok;
-
-            closeDisplay (display);
-        }
-    }
-
-    dlclose (xlib);
     return ok;
 }
 
