@@ -26,27 +26,12 @@ namespace
         return values;
     }
 
-    juce::String validSettingsText()
-    {
-        juce::XmlElement root ("PROPERTIES");
-        const auto values = storedByAnEarlierRun();
-
-        for (auto& key : values.getAllKeys())
-        {
-            auto* e = root.createNewChildElement ("VALUE");
-            e->setAttribute ("name", key);
-            e->setAttribute ("val", values[key]);
-        }
-
-        return root.toString();
-    }
-
     enum class Reaction
     {
         window,         // the main window comes up and the user can play
         centredWindow,  // ... and it is centred on the screen
-        missingAlert,   // the missing-synth alert, then a clean end
-        instanceAlert,  // the instance-failure alert, then a clean end
+        missingAlert,   // the missing-synth alert, then an end with code 1
+        instanceAlert,  // the instance-failure alert, then an end with code 1
     };
 
     struct Run
@@ -204,15 +189,18 @@ namespace
             };
         };
 
-        const auto valid = validSettingsText();
-
         return {
             { "settings missing",           [] (AppUnderTest&) {},                      Reaction::centredWindow, expectOrderlyQuitWroteEverything },
             { "settings empty",             settingsText (""),                          Reaction::centredWindow, expectOrderlyQuitWroteEverything },
             { "settings not XML",           settingsText ("volume = 11\n"),             Reaction::centredWindow, expectUnreadableFileKept },
             { "settings with another root", settingsText ("<?xml version=\"1.0\"?>\n<SETTINGS><VALUE name=\"windowX\" val=\"5\"/></SETTINGS>"),
                                                                                         Reaction::centredWindow, expectUnreadableFileKept },
-            { "settings truncated mid-write", settingsText (valid.substring (0, valid.length() / 2)),
+            { "settings truncated mid-write", [] (AppUnderTest& app)
+                                            {
+                                                app.writeSettings (storedByAnEarlierRun());
+                                                const auto whole = app.getSettingsFile().loadFileAsString();
+                                                writeSettingsText (app, whole.substring (0, whole.length() / 2));
+                                            },
                                                                                         Reaction::centredWindow, expectUnreadableFileKept },
             { "settings binary garbage",    [] (AppUnderTest& app)
                                             {
@@ -291,7 +279,9 @@ TEST_P (FaultMatrix, NoCrashDocumentedReactionNothingLost)
     const auto run = runApp (x, app, fault.reaction);
 
     ASSERT_TRUE (run.exitCode.has_value()) << "the application did not end\n" << app.describeWhyItDidNotClose() << app.getOutput();
-    EXPECT_EQ (*run.exitCode, 0) << app.getOutput();
+    // A start that failed says so to whoever launched it.
+    const bool startFails = fault.reaction == Reaction::missingAlert || fault.reaction == Reaction::instanceAlert;
+    EXPECT_EQ (*run.exitCode, startFails ? 1 : 0) << app.getOutput();
 
     // Centred within a few pixels: a resizable window gains its border after placement.
     if (fault.reaction == Reaction::centredWindow)

@@ -1,17 +1,5 @@
 #include "AppUnderTest.h"
-
-namespace
-{
-    juce::PropertiesFile::Options settingsOptions()
-    {
-        juce::PropertiesFile::Options options;
-        options.applicationName = "SorvenaX";
-        options.filenameSuffix = ".settings";
-        options.storageFormat = juce::PropertiesFile::storeAsXML;
-        options.millisecondsBeforeSaving = -1;
-        return options;
-    }
-}
+#include "standalone/SettingsFileOptions.h"
 
 AppUnderTest::AppUnderTest()
     : home (juce::File::createTempFile ("sorvenax-app-home")),
@@ -39,7 +27,7 @@ juce::File AppUnderTest::getSettingsFile() const
 void AppUnderTest::writeSettings (const juce::StringPairArray& values) const
 {
     getSettingsFile().getParentDirectory().createDirectory();
-    juce::PropertiesFile file (getSettingsFile(), settingsOptions());
+    juce::PropertiesFile file (getSettingsFile(), juce::settingsFileOptions ("SorvenaX"));
 
     for (auto& key : values.getAllKeys())
         file.setValue (key, values[key]);
@@ -52,7 +40,7 @@ juce::StringPairArray AppUnderTest::readSettings() const
     if (! getSettingsFile().existsAsFile())
         return {};
 
-    juce::PropertiesFile file (getSettingsFile(), settingsOptions());
+    juce::PropertiesFile file (getSettingsFile(), juce::settingsFileOptions ("SorvenaX"));
     return file.getAllProperties();
 }
 

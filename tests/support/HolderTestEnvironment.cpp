@@ -1,5 +1,6 @@
 #include "HolderTestEnvironment.h"
 #include "TestSynthLocation.h"
+#include "standalone/SettingsFileOptions.h"
 #include "wrapper/HostedSynthLoader.h"
 
 #include <juce_events/juce_events.h>
@@ -37,27 +38,18 @@ File HolderTestEnvironment::getSettingsFile() const
 
 std::unique_ptr<PropertiesFile> HolderTestEnvironment::openSettings() const
 {
-    PropertiesFile::Options options;
-    options.applicationName = "SorvenaX";
-    options.filenameSuffix = ".settings";
-    options.osxLibrarySubFolder = "Application Support";
-    options.millisecondsBeforeSaving = 3000;
-    options.storageFormat = PropertiesFile::storeAsXML;
-    return std::make_unique<PropertiesFile> (getSettingsFile(), options);
+    return std::make_unique<PropertiesFile> (getSettingsFile(), settingsFileOptions ("SorvenaX"));
 }
 
 void HolderTestEnvironment::writeSettings (const std::map<std::string, std::string>& values) const
 {
-    XmlElement root ("PROPERTIES");
+    getSettingsFile().deleteFile();
+    PropertiesFile file (getSettingsFile(), settingsFileOptions ("SorvenaX"));
 
     for (const auto& [key, value] : values)
-    {
-        auto* e = root.createNewChildElement ("VALUE");
-        e->setAttribute ("name", String (key));
-        e->setAttribute ("val", String (value));
-    }
+        file.setValue (String (key), String (value));
 
-    root.writeTo (getSettingsFile());
+    file.saveIfNeeded();
 }
 
 void HolderTestEnvironment::writeRawSettingsFile (const String& content) const
