@@ -2,6 +2,7 @@
 
 #if JUCE_LINUX || JUCE_BSD
  #include <csignal>
+ #include <iterator>
  #include <fcntl.h>
  #include <unistd.h>
 #endif
@@ -15,6 +16,10 @@ namespace
     // Written by the signal handler (a write is async-signal-safe), read on
     // the message thread through the event loop.
     int quitPipe[2] = { -1, -1 };
+
+    // SIGHUP: the terminal the application was started from has gone.
+    constexpr int quitSignals[] = { SIGTERM, SIGINT, SIGHUP };
+    struct sigaction previousActions[std::size (quitSignals)] {};
 
     void handleQuitSignal (int)
     {
@@ -48,8 +53,16 @@ QuitRequestSignals::QuitRequestSignals (std::function<void()> callback)
     action.sa_handler = handleQuitSignal;
     sigemptyset (&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    ::sigaction (SIGTERM, &action, nullptr);
-    ::sigaction (SIGINT, &action, nullptr);
+    for (size_t i = 0; i < std::size (quitSignals); ++i)
+    {
+        ::sigaction (quitSignals[i], nullptr, &previousActions[i]);
+
+        // Started with nohup: the user asked to outlive the terminal.
+        if (quitSignals[i] == SIGHUP && previousActions[i].sa_handler == SIG_IGN)
+            continue;
+
+        ::sigaction (quitSignals[i], &action, nullptr);
+    }
 }
 
 QuitRequestSignals::~QuitRequestSignals()
@@ -57,11 +70,8 @@ QuitRequestSignals::~QuitRequestSignals()
     if (quitPipe[0] < 0)
         return;
 
-    struct sigaction action {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset (&action.sa_mask);
-    ::sigaction (SIGTERM, &action, nullptr);
-    ::sigaction (SIGINT, &action, nullptr);
+    for (size_t i = 0; i < std::size (quitSignals); ++i)
+        ::sigaction (quitSignals[i], &previousActions[i], nullptr);
 
     LinuxEventLoop::unregisterFdCallback (quitPipe[0]);
     ::close (quitPipe[0]);

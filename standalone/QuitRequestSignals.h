@@ -8,7 +8,8 @@ namespace juce
 {
 
 // On Linux the platform asks an application to quit with a signal: SIGTERM
-// at logout or from the session manager, SIGINT from a terminal. Turns them
+// at logout or from the session manager, SIGINT from a terminal, SIGHUP when
+// that terminal is closed. Turns them
 // into a call on the message thread, so the same orderly quit runs as for
 // any other platform quit request. Does nothing on other platforms.
 class QuitRequestSignals

@@ -1,4 +1,6 @@
 #include "StandaloneFilterApp.h"
+#include "SettingsFileOptions.h"
+#include "UserHomeFolder.h"
 
 namespace juce
 {
@@ -8,19 +10,8 @@ StandaloneFilterApp::StandaloneFilterApp()
     // Set to VST (not Standalone): it is what turns on the window restyling.
     PluginHostType::jucePlugInClientCurrentWrapperType = AudioProcessor::wrapperType_VST;
 
-    PropertiesFile::Options options;
-    options.applicationName     = getApplicationName();
-    options.filenameSuffix      = ".settings";
-    options.osxLibrarySubFolder = "Application Support";
-    options.folderName          = {};
-    options.commonToAllUsers    = false;
-    options.ignoreCaseOfKeyNames = false;
-    options.doNotSave           = false;
-    options.millisecondsBeforeSaving = 3000;
-    options.storageFormat       = PropertiesFile::storeAsXML;
-    options.processLock         = nullptr;
-
-    appProperties.setStorageParameters (options);
+    useAccountHomeWhenHomeIsUnusable();
+    appProperties.setStorageParameters (settingsFileOptions (getApplicationName()));
 }
 
 const String StandaloneFilterApp::getApplicationName()       { return "SorvenaX"; }
@@ -57,9 +48,11 @@ void StandaloneFilterApp::initialise (const String&)
 
     mainWindow.reset (createWindow());
 
-    // Without a synth the user has seen why; end cleanly, writing nothing.
+    // Without a synth the user has seen why; end writing nothing, and tell a
+    // launcher or script that the start failed.
     if (mainWindow == nullptr || ! mainWindow->getPluginHolder()->hasProcessor())
     {
+        setApplicationReturnValue (1);
         quit();
         return;
     }
@@ -70,9 +63,11 @@ void StandaloneFilterApp::initialise (const String&)
 
 void StandaloneFilterApp::shutdown()
 {
-    quitRequestSignals.reset();
     mainWindow.reset();
     appProperties.saveIfNeeded();
+
+    // Only now: a second quit signal must not cut the writes above short.
+    quitRequestSignals.reset();
 }
 
 void StandaloneFilterApp::systemRequestedQuit()

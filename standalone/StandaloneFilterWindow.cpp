@@ -104,13 +104,19 @@ void StandaloneFilterWindow::resetToDefaults()
     pluginHolder->createPlugin();
 
     // The user has been told why; there is nothing left to play, so end
-    // cleanly rather than showing an empty window.
+    // (as a failure, for a launcher or script) rather than showing an empty window.
     if (! pluginHolder->hasProcessor())
     {
         // Asked from a fresh turn of the event loop: straight after the alert's
         // modal loop, the outer dispatch would sleep past a quit until some
         // other event arrived.
-        Timer::callAfterDelay (100, [] { JUCEApplicationBase::quit(); });
+        Timer::callAfterDelay (100, []
+        {
+            if (auto* app = JUCEApplicationBase::getInstance())
+                app->setApplicationReturnValue (1);
+
+            JUCEApplicationBase::quit();
+        });
         return;
     }
 

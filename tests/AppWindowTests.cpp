@@ -286,7 +286,7 @@ TEST_F (AppWindowTest, AStoredPositionPastTheRightEdgeIsPulledBackOnScreen)
     EXPECT_EQ (app.readSettings()["windowX"], juce::String (1280 - window->getWidth()));
 }
 
-TEST_F (AppWindowTest, WhenTheSynthIsGoneAtResetTheAppTellsWhyAndEndsCleanly)
+TEST_F (AppWindowTest, WhenTheSynthIsGoneAtResetTheAppTellsWhyAndEndsAsAFailure)
 {
     app.writeSettings ([]
     {
@@ -354,7 +354,7 @@ TEST_F (AppWindowTest, WhenTheSynthIsGoneAtResetTheAppTellsWhyAndEndsCleanly)
     }, 20000);
 
     EXPECT_GE (alertsSeen, 1);
-    EXPECT_EQ (app.waitForExit (5000), 0);
+    EXPECT_EQ (app.waitForExit (5000), 1);
 
     const auto stored = app.readSettings();
     EXPECT_FALSE (stored.containsKey ("filterState"));
