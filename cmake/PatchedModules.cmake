@@ -1,0 +1,73 @@
+# Changes the application needs in the framework's own modules. Each module
+# named below is copied into the build tree, its patches are applied to the
+# copy in the order given, and the copy's sources replace the system's on
+# JUCE's existing module target, so every target of this build (the
+# application, the stand-in synth, the tests, the benchmarks) compiles the
+# same patched copy. The system's modules are never touched.
+#
+# A patch is patches/<module>-<what it changes>.patch; its head says why.
+
+set(SORVENAX_MODULE_PATCHES
+    juce_audio_processors-record-size-window.patch
+    juce_audio_processors-editor-idle-on-message-loop.patch
+    juce_gui_basics-vblank-only-when-needed.patch)
+
+set(_patched_root "${CMAKE_BINARY_DIR}/juce-patched")
+find_program(SORVENAX_PATCH_EXECUTABLE patch REQUIRED)
+
+set(_patched_modules "")
+foreach(_patch_name IN LISTS SORVENAX_MODULE_PATCHES)
+    string(REGEX MATCH "^[a-z0-9_]+" _module_name "${_patch_name}")
+    list(APPEND _patched_modules "${_module_name}")
+    list(APPEND _patches_of_${_module_name} "${CMAKE_SOURCE_DIR}/patches/${_patch_name}")
+endforeach()
+list(REMOVE_DUPLICATES _patched_modules)
+
+foreach(_module_name IN LISTS _patched_modules)
+    set(_system_module "${JUCE_MODULES_DIR}/${_module_name}")
+    set(_module_root "${_patched_root}/${_module_name}")
+    set(_patched_module "${_module_root}/${_module_name}")
+    set(_patch_files ${_patches_of_${_module_name}})
+
+    set(_stamp_text "")
+    foreach(_patch IN LISTS _patch_files)
+        file(SHA256 "${_patch}" _hash)
+        string(APPEND _stamp_text "${_patch} ${_hash}\n")
+    endforeach()
+    string(APPEND _stamp_text "${_system_module}\n")
+
+    set(_stamp "${_module_root}/.stamp")
+    set(_old_stamp "")
+    if(EXISTS "${_stamp}")
+        file(READ "${_stamp}" _old_stamp)
+    endif()
+
+    if(NOT _old_stamp STREQUAL _stamp_text OR NOT EXISTS "${_patched_module}")
+        file(REMOVE_RECURSE "${_module_root}")
+        file(MAKE_DIRECTORY "${_module_root}")
+        file(COPY "${_system_module}" DESTINATION "${_module_root}")
+        foreach(_patch IN LISTS _patch_files)
+            execute_process(
+                COMMAND "${SORVENAX_PATCH_EXECUTABLE}" -p1 --binary --forward --batch -i "${_patch}"
+                WORKING_DIRECTORY "${_patched_module}"
+                RESULT_VARIABLE _result
+                OUTPUT_VARIABLE _output
+                ERROR_VARIABLE _output)
+            if(NOT _result EQUAL 0)
+                message(FATAL_ERROR "Applying ${_patch} to ${_patched_module} failed:\n${_output}")
+            endif()
+        endforeach()
+        file(WRITE "${_stamp}" "${_stamp_text}")
+    endif()
+
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_patch_files})
+
+    get_target_property(_sources ${_module_name} INTERFACE_SOURCES)
+    set(_new_sources "")
+    foreach(_source IN LISTS _sources)
+        string(REPLACE "${_system_module}/" "${_patched_module}/" _source "${_source}")
+        list(APPEND _new_sources "${_source}")
+    endforeach()
+    set_property(TARGET ${_module_name} PROPERTY INTERFACE_SOURCES "${_new_sources}")
+    message(STATUS "${_module_name}: patched copy in ${_patched_module}")
+endforeach()
