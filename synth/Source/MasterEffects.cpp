@@ -26,6 +26,8 @@ void MasterEffects::prepare (double newSampleRate, int)
     delayMix.reset (sampleRate, 0.02);
     masterGain.reset (sampleRate, 0.02);
     reverb.setSampleRate (sampleRate);
+    // juce::Reverb glides its gains over 10 ms.
+    reverbRampSamples = (int) std::ceil (0.01 * sampleRate) + 1;
     reset();
 }
 
@@ -38,6 +40,8 @@ void MasterEffects::reset()
     delayMix.setCurrentAndTargetValue (0.0f);
     masterGain.setCurrentAndTargetValue (0.0f);
     gainPrimed = false;
+    delaySkipped = reverbSkipped = false;
+    reverbSamplesAtZeroMix = 0;
 }
 
 void MasterEffects::processDelay (float* left, float* right, int numSamples, const GlobalSettings& settings)
@@ -83,6 +87,38 @@ void MasterEffects::processDelay (float* left, float* right, int numSamples, con
     }
 }
 
+void MasterEffects::processReverb (float* left, float* right, int numSamples, const GlobalSettings& settings)
+{
+    // Once a whole glide has run at mix 0, the reverb's wet gain is exactly 0
+    // and its dry gain exactly 1.
+    if (settings.reverbMix == 0.0f && reverbSamplesAtZeroMix >= reverbRampSamples)
+    {
+        reverbSkipped = true;
+        return;
+    }
+
+    if (settings.reverbMix == 0.0f)
+        reverbSamplesAtZeroMix += numSamples;
+    else
+        reverbSamplesAtZeroMix = 0;
+
+    if (std::exchange (reverbSkipped, false))
+        reverb.reset();
+
+    juce::Reverb::Parameters reverbParameters;
+    reverbParameters.roomSize = settings.reverbSize;
+    reverbParameters.damping = settings.reverbDamping;
+    reverbParameters.wetLevel = 0.5f * settings.reverbMix;
+    reverbParameters.dryLevel = 0.5f;    // the reverb doubles its dry signal
+    reverbParameters.width = 1.0f;
+    reverb.setParameters (reverbParameters);
+
+    if (right != nullptr)
+        reverb.processStereo (left, right, numSamples);
+    else
+        reverb.processMono (left, numSamples);
+}
+
 void MasterEffects::process (juce::AudioBuffer<float>& buffer, int numSamples, const GlobalSettings& settings)
 {
     const auto numChannels = juce::jmin (2, buffer.getNumChannels());
@@ -110,20 +146,24 @@ void MasterEffects::process (juce::AudioBuffer<float>& buffer, int numSamples, c
     if (delaySamples.getCurrentValue() <= 0.0f)
         delaySamples.setCurrentAndTargetValue (delaySamples.getTargetValue());
 
-    processDelay (left, right, numSamples, settings);
-
-    juce::Reverb::Parameters reverbParameters;
-    reverbParameters.roomSize = settings.reverbSize;
-    reverbParameters.damping = settings.reverbDamping;
-    reverbParameters.wetLevel = 0.5f * settings.reverbMix;
-    reverbParameters.dryLevel = 0.5f;    // the reverb doubles its dry signal
-    reverbParameters.width = 1.0f;
-    reverb.setParameters (reverbParameters);
-
-    if (right != nullptr)
-        reverb.processStereo (left, right, numSamples);
+    if (delayMix.getCurrentValue() == 0.0f && delayMix.getTargetValue() == 0.0f)
+    {
+        delaySamples.skip (numSamples);
+        delaySkipped = true;
+    }
     else
-        reverb.processMono (left, numSamples);
+    {
+        if (std::exchange (delaySkipped, false))
+        {
+            delayLine.clear();
+            delayWritePosition = 0;
+        }
+
+        processDelay (left, right, numSamples, settings);
+    }
+
+    processReverb (left, right, numSamples, settings);
+
 
     if (right != nullptr && settings.stereoWidth != 1.0f)
     {

@@ -16,6 +16,7 @@ public:
 
 private:
     void processDelay (float* left, float* right, int numSamples, const GlobalSettings& settings);
+    void processReverb (float* left, float* right, int numSamples, const GlobalSettings& settings);
 
     double sampleRate = 44100.0;
     juce::AudioBuffer<float> delayLine;
@@ -23,6 +24,11 @@ private:
     juce::SmoothedValue<float> delaySamples, delayMix, masterGain;
     juce::Reverb reverb;
     bool gainPrimed = false;
+
+    // With its mix at 0 an effect leaves the signal exactly as it is, so it is
+    // not run at all; what it holds is cleared before it is heard again.
+    bool delaySkipped = false, reverbSkipped = false;
+    int reverbRampSamples = 0, reverbSamplesAtZeroMix = 0;
 };
 
 } // namespace sorvenax
