@@ -4,16 +4,29 @@
 //   exec_at_ms <CLOCK_MONOTONIC just before its exec>
 //   shown_ms <from then to the first moment a viewable window of exactly
 //             WIDTH x HEIGHT (the synth's editor) exists in the window tree>
-// then lets it run SETTLE_MS more; with IDLE_MS > 0 it then prints
-//   idle_cpu_pct <the program's user+system CPU over the next IDLE_MS, in
-//                 percent of one core>
-//   also_idle_cpu_pct <the same for the process $SORVENAX_WATCH_ALSO_PID,
+//   painted_ms <from exec to the first moment that window holds the editor's
+//               content: many colours, not an empty background>
+// then lets it run SETTLE_MS more; with IDLE_MS > 0 it then prints, over the
+// next IDLE_MS:
+//   idle_cpu_pct <the program's utime+stime, in percent of one core>
+//   idle_run_pct <the same from the scheduler's nanosecond run time>
+//   idle_wakeups_per_s <context switches of all its threads per second>
+//   idle_rss_kb <its resident size at the end>
+//   loadavg <the machine's 1-minute load average at the start>
+//   also_idle_cpu_pct <utime+stime of the process $SORVENAX_WATCH_ALSO_PID,
 //                      e.g. the X server, which does part of every repaint>
-// and ends the program (SIGTERM, then SIGKILL). Exits 1 when the window never
-// came within 60 s. Watches from outside: the program under test needs no
-// code of its own for this.
+// and ends the program (SIGTERM, then SIGKILL). With SORVENAX_WATCH_MINIMISE=1
+// the window is minimised (ICCCM: the window manager on the display does it)
+// before the settling time. Exits 1 when the window never came within 60 s.
+// Watches from outside: the program under test needs no code of its own for
+// this.
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
+
+#include <dirent.h>
+#include <set>
 
 #include <csignal>
 #include <cstring>
@@ -56,32 +69,88 @@ namespace
     int ignoreErrors (Display*, XErrorEvent*)   { return 0; }
 
     // Windows come and go while we look: a failed query just means "not this one".
-    bool hasViewableWindowOfSize (Display* display, Window window, int width, int height)
+    Window findViewableWindowOfSize (Display* display, Window window, int width, int height)
     {
         XWindowAttributes attributes {};
 
         if (XGetWindowAttributes (display, window, &attributes) == 0 || attributes.map_state != IsViewable)
-            return false;
+            return 0;
 
         if (attributes.width == width && attributes.height == height)
-            return true;
+            return window;
 
         Window root = 0, parent = 0;
         Window* children = nullptr;
         unsigned int numChildren = 0;
 
         if (XQueryTree (display, window, &root, &parent, &children, &numChildren) == 0)
-            return false;
+            return 0;
 
-        bool found = false;
+        Window found = 0;
 
-        for (unsigned int i = 0; i < numChildren && ! found; ++i)
-            found = hasViewableWindowOfSize (display, children[i], width, height);
+        for (unsigned int i = 0; i < numChildren && found == 0; ++i)
+            found = findViewableWindowOfSize (display, children[i], width, height);
 
         if (children != nullptr)
             XFree (children);
 
         return found;
+    }
+
+    // An empty window is one colour (or the few of a plain background); a
+    // drawn editor has text, edges and gradients.
+    bool holdsDrawnContent (Display* display, Window window, int width, int height)
+    {
+        XImage* image = XGetImage (display, window, 0, 0, (unsigned int) width, (unsigned int) height, AllPlanes, ZPixmap);
+
+        if (image == nullptr)
+            return false;
+
+        std::set<unsigned long> colours;
+
+        for (int y = 0; y < height && colours.size() < 16; y += 3)
+            for (int x = 0; x < width && colours.size() < 16; x += 3)
+                colours.insert (XGetPixel (image, x, y));
+
+        XDestroyImage (image);
+        return colours.size() >= 16;
+    }
+
+    // The window the window manager looks after: the ancestor with WM_STATE.
+    Window findClientWindow (Display* display, Window window)
+    {
+        const Atom wmState = XInternAtom (display, "WM_STATE", False);
+
+        for (Window current = window; current != 0;)
+        {
+            Atom type = 0;
+            int format = 0;
+            unsigned long numItems = 0, bytesAfter = 0;
+            unsigned char* data = nullptr;
+
+            if (XGetWindowProperty (display, current, wmState, 0, 2, False, AnyPropertyType, &type, &format,
+                                    &numItems, &bytesAfter, &data) == Success && data != nullptr)
+            {
+                XFree (data);
+
+                if (type != None)
+                    return current;
+            }
+
+            Window root = 0, parent = 0;
+            Window* children = nullptr;
+            unsigned int numChildren = 0;
+
+            if (XQueryTree (display, current, &root, &parent, &children, &numChildren) == 0)
+                return 0;
+
+            if (children != nullptr)
+                XFree (children);
+
+            current = parent == root ? 0 : parent;
+        }
+
+        return 0;
     }
 
     // utime + stime of every thread of the process, in clock ticks.
@@ -111,6 +180,89 @@ namespace
             return -1;
 
         return (long long) (utime + stime);
+    }
+
+    // Summed over the process's threads from /proc/<pid>/task/*: scheduler
+    // run time in nanoseconds and context switches.
+    struct ThreadTotals { long long runNs = 0, switches = 0; };
+
+    ThreadTotals threadTotals (pid_t pid)
+    {
+        ThreadTotals totals;
+        char path[384];
+        std::snprintf (path, sizeof (path), "/proc/%d/task", (int) pid);
+        DIR* tasks = opendir (path);
+
+        if (tasks == nullptr)
+            return totals;
+
+        while (auto* entry = readdir (tasks))
+        {
+            if (entry->d_name[0] == '.')
+                continue;
+
+            std::snprintf (path, sizeof (path), "/proc/%d/task/%s/schedstat", (int) pid, entry->d_name);
+
+            if (FILE* file = std::fopen (path, "r"))
+            {
+                long long runNs = 0;
+                if (std::fscanf (file, "%lld", &runNs) == 1)
+                    totals.runNs += runNs;
+                std::fclose (file);
+            }
+
+            std::snprintf (path, sizeof (path), "/proc/%d/task/%s/status", (int) pid, entry->d_name);
+
+            if (FILE* file = std::fopen (path, "r"))
+            {
+                char line[256];
+                long long count = 0;
+
+                while (std::fgets (line, sizeof (line), file) != nullptr)
+                    if (std::sscanf (line, "voluntary_ctxt_switches: %lld", &count) == 1
+                        || std::sscanf (line, "nonvoluntary_ctxt_switches: %lld", &count) == 1)
+                        totals.switches += count;
+
+                std::fclose (file);
+            }
+        }
+
+        closedir (tasks);
+        return totals;
+    }
+
+    long long residentKb (pid_t pid)
+    {
+        char path[64];
+        std::snprintf (path, sizeof (path), "/proc/%d/status", (int) pid);
+        FILE* file = std::fopen (path, "r");
+
+        if (file == nullptr)
+            return -1;
+
+        char line[256];
+        long long kb = -1;
+
+        while (std::fgets (line, sizeof (line), file) != nullptr)
+            if (std::sscanf (line, "VmRSS: %lld", &kb) == 1)
+                break;
+
+        std::fclose (file);
+        return kb;
+    }
+
+    double loadAverage()
+    {
+        double load = -1.0;
+
+        if (FILE* file = std::fopen ("/proc/loadavg", "r"))
+        {
+            if (std::fscanf (file, "%lf", &load) != 1)
+                load = -1.0;
+            std::fclose (file);
+        }
+
+        return load;
     }
 
     void endChild (pid_t child)
@@ -163,11 +315,14 @@ int main (int argc, char** argv)
     }
 
     const Window root = DefaultRootWindow (display);
-    double shownAt = -1.0;
+    double shownAt = -1.0, paintedAt = -1.0;
+    Window editor = 0;
 
     while (nowMs() - start < 60000.0)
     {
-        if (hasViewableWindowOfSize (display, root, width, height))
+        editor = findViewableWindowOfSize (display, root, width, height);
+
+        if (editor != 0)
         {
             shownAt = nowMs();
             break;
@@ -184,8 +339,57 @@ int main (int argc, char** argv)
 
     if (shownAt >= 0.0)
     {
+        // Looked at again after every drawing operation on the window, and
+        // once right away, in case it was drawn before we asked to hear of it.
+        int damageEventBase = 0, damageErrorBase = 0;
+        const bool haveDamage = XDamageQueryExtension (display, &damageEventBase, &damageErrorBase) != 0;
+        const Damage damage = haveDamage ? XDamageCreate (display, editor, XDamageReportNonEmpty) : 0;
+        XSync (display, False);
+
+        for (bool lookNow = true; nowMs() - start < 60000.0; usleep (500))
+        {
+            while (XPending (display) > 0)
+            {
+                XEvent event;
+                XNextEvent (display, &event);
+
+                if (haveDamage && event.type == damageEventBase + XDamageNotify)
+                {
+                    XDamageSubtract (display, damage, None, None);
+                    lookNow = true;
+                }
+            }
+
+            if (lookNow && holdsDrawnContent (display, editor, width, height))
+            {
+                paintedAt = nowMs();
+                break;
+            }
+
+            lookNow = ! haveDamage;
+        }
+
+        if (haveDamage)
+            XDamageDestroy (display, damage);
+
         std::printf ("exec_at_ms %.3f\nshown_ms %.1f\n", start, shownAt - start);
+        if (paintedAt >= 0.0)
+            std::printf ("painted_ms %.1f\n", paintedAt - start);
         std::fflush (stdout);
+
+        const char* minimiseText = std::getenv ("SORVENAX_WATCH_MINIMISE");
+
+        if (minimiseText != nullptr && std::strcmp (minimiseText, "1") == 0)
+        {
+            usleep (500000);
+            const Window client = findClientWindow (display, editor);
+
+            if (client == 0 || XIconifyWindow (display, client, DefaultScreen (display)) == 0)
+                std::fprintf (stderr, "Could not minimise the window (is a window manager running?)\n");
+
+            XSync (display, False);
+        }
+
         usleep ((useconds_t) settleMs * 1000u);
 
         if (idleMs > 0)
@@ -193,11 +397,14 @@ int main (int argc, char** argv)
             const char* alsoText = std::getenv ("SORVENAX_WATCH_ALSO_PID");
             const pid_t also = alsoText != nullptr ? (pid_t) std::atoi (alsoText) : 0;
 
+            const auto load = loadAverage();
             const auto ticksBefore = cpuTicks (child);
+            const auto totalsBefore = threadTotals (child);
             const auto alsoBefore = also > 0 ? cpuTicks (also) : -1;
             const double idleStart = nowMs();
             usleep ((useconds_t) idleMs * 1000u);
             const auto ticksAfter = cpuTicks (child);
+            const auto totalsAfter = threadTotals (child);
             const auto alsoAfter = also > 0 ? cpuTicks (also) : -1;
             const double elapsedMs = nowMs() - idleStart;
 
@@ -207,9 +414,17 @@ int main (int argc, char** argv)
             };
 
             if (ticksBefore >= 0 && ticksAfter >= 0)
+            {
                 std::printf ("idle_cpu_pct %.3f\n", percent (ticksAfter - ticksBefore));
+                std::printf ("idle_run_pct %.3f\n", 100.0 * (double) (totalsAfter.runNs - totalsBefore.runNs) * 1.0e-6 / elapsedMs);
+                std::printf ("idle_wakeups_per_s %.1f\n", (double) (totalsAfter.switches - totalsBefore.switches) * 1000.0 / elapsedMs);
+                std::printf ("idle_rss_kb %lld\n", residentKb (child));
+                std::printf ("loadavg %.2f\n", load);
+            }
             else
+            {
                 std::fprintf (stderr, "Could not read the program's CPU time\n");
+            }
 
             if (alsoBefore >= 0 && alsoAfter >= 0)
                 std::printf ("also_idle_cpu_pct %.3f\n", percent (alsoAfter - alsoBefore));

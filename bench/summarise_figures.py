@@ -87,29 +87,66 @@ def _values(path, key):
     return values
 
 
+def _by_label(path):
+    """Lines "<label> <key> <value>": {label: {key: [values]}}, labels in order of appearance."""
+    table = {}
+    with open(path) as f:
+        for line in f:
+            parts = line.split()
+            if len(parts) == 3:
+                try:
+                    value = float(parts[2])
+                except ValueError:
+                    continue
+                table.setdefault(parts[0], {}).setdefault(parts[1], []).append(value)
+    return table
+
+
 def startup(path):
-    """Lines "<program> shown_ms <ms>" from alternating runs."""
-    values = _values(path, "shown_ms")
-    app = [v for p, v in values if p == "app"]
-    bare = [v for p, v in values if p == "bare"]
-    if not app or not bare:
+    """Lines "<program> shown_ms <ms>" and "<program> painted_ms <ms>" from alternating runs."""
+    table = _by_label(path)
+    app, bare = table.get("app", {}), table.get("bare", {})
+    if not app.get("shown_ms") or not bare.get("shown_ms"):
         print("no start-up figures")
         return
-    ma, mb = statistics.median(app), statistics.median(bare)
-    print(f"app  : median {ma:6.1f} ms  runs {' '.join(f'{v:.0f}' for v in app)}")
-    print(f"bare : median {mb:6.1f} ms  runs {' '.join(f'{v:.0f}' for v in bare)}")
-    print(f"ratio app/bare: {ma / mb:.3f}  (goal <= 1.2)")
+    for key, what in (("shown_ms", "window mapped"), ("painted_ms", "editor content painted")):
+        a, b = app.get(key, []), bare.get(key, [])
+        if not a or not b:
+            print(f"{what}: no figures")
+            continue
+        ma, mb = statistics.median(a), statistics.median(b)
+        print(f"to {what}:")
+        print(f"  app  : median {ma:6.1f} ms  runs {' '.join(f'{v:.0f}' for v in a)}")
+        print(f"  bare : median {mb:6.1f} ms  runs {' '.join(f'{v:.0f}' for v in b)}")
+        print(f"  ratio app/bare: {ma / mb:.3f}" + ("  (goal <= 1.2)" if key == "painted_ms" else ""))
 
 
-def idle(path):
-    """Lines "<program> idle_cpu_pct <pct>" and "<program> also_idle_cpu_pct <pct>" (the X server)."""
-    for key, label in (("idle_cpu_pct", "process"), ("also_idle_cpu_pct", "X server")):
-        for program, value in _values(path, key):
-            print(f"{program:5}: {label:8} {value:6.3f}% of one core")
-    app = [v for p, v in _values(path, "idle_cpu_pct") if p == "app"]
-    bare = [v for p, v in _values(path, "idle_cpu_pct") if p == "bare"]
-    if app and bare and statistics.median(bare) > 0:
-        print(f"ratio app/bare: {statistics.median(app) / statistics.median(bare):.3f}  (goal: app <= 0.5%)")
+def idle(path, reference_label=None):
+    """Rounds of sorvenax_window_watch, one block of lines per program and round:
+    "<label> idle_cpu_pct <pct>" and the like. One row per label: the mean over
+    the rounds, with every round's CPU share."""
+    table = _by_label(path)
+    if not table:
+        print("no idle figures")
+        return
+
+    def mean(values):
+        return statistics.mean(values) if values else float("nan")
+
+    print(f"{'program':28} {'CPU (utime+stime)':>18} {'run time':>9} {'wake-ups/s':>11} {'RSS MiB':>8} "
+          f"{'X server':>9} {'load':>5}  rounds (CPU %)")
+    for label, keys in table.items():
+        cpu = keys.get("idle_cpu_pct", [])
+        print(f"{label:28} {mean(cpu):17.3f}% {mean(keys.get('idle_run_pct', [])):8.3f}% "
+              f"{mean(keys.get('idle_wakeups_per_s', [])):11.1f} {mean(keys.get('idle_rss_kb', [])) / 1024:8.1f} "
+              f"{mean(keys.get('also_idle_cpu_pct', [])):8.3f}% {mean(keys.get('loadavg', [])):5.1f}  "
+              + " ".join(f"{v:.3f}" for v in cpu))
+    if reference_label and reference_label in table:
+        reference = mean(table[reference_label].get("idle_cpu_pct", []))
+        if reference > 0:
+            for label, keys in table.items():
+                if label != reference_label:
+                    print(f"  {label} / {reference_label}: {mean(keys.get('idle_cpu_pct', [])) / reference:.2f} x")
 
 
 def phases(strace_path, program_name, shown_ms):
