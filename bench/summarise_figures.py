@@ -149,6 +149,33 @@ def idle(path, reference_label=None):
                     print(f"  {label} / {reference_label}: {mean(keys.get('idle_cpu_pct', [])) / reference:.2f} x")
 
 
+def ratio(path, label, reference_label, goal):
+    """Mean CPU share of one label over another's."""
+    table = _by_label(path)
+    a = table.get(label, {}).get("idle_cpu_pct", [])
+    b = table.get(reference_label, {}).get("idle_cpu_pct", [])
+    if not a or not b or statistics.mean(b) <= 0:
+        print(f"{label} / {reference_label}: no figures")
+        return
+    print(f"{label} / {reference_label}: {statistics.mean(a) / statistics.mean(b):.2f} x  (goal <= {goal} x)")
+
+
+def syscalls(path):
+    """The summary of strace -c: calls per second of the busiest system calls."""
+    label = re.sub(r"^syscalls-|\.txt$", "", path.rsplit("/", 1)[-1])
+    rows = []
+    with open(path) as f:
+        for line in f:
+            parts = line.split()
+            if len(parts) >= 5 and parts[0][0].isdigit() and not parts[-1].startswith("total"):
+                calls = int(parts[3])
+                rows.append((calls, parts[-1]))
+    total = sum(c for c, _ in rows)
+    rows.sort(reverse=True)
+    busiest = ", ".join(f"{name} {calls / 10:.0f}" for calls, name in rows[:5])
+    print(f"  {label:26} {total / 10:7.0f}/s  ({busiest})")
+
+
 def phases(strace_path, program_name, shown_ms):
     """Where the start-up time goes, from an strace -f -ttt of the watcher
     running the program: times relative to the program's exec."""
@@ -209,6 +236,10 @@ if __name__ == "__main__":
         startup(*args)
     elif command == "idle":
         idle(*args)
+    elif command == "ratio":
+        ratio(args[0], args[1], args[2], args[3])
+    elif command == "syscalls":
+        syscalls(*args)
     elif command == "phases":
         phases(args[0], args[1], float(args[2]))
     else:
