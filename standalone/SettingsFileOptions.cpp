@@ -13,7 +13,9 @@ PropertiesFile::Options settingsFileOptions (const String& applicationName)
     options.commonToAllUsers     = false;
     options.ignoreCaseOfKeyNames = false;
     options.doNotSave            = false;
-    options.millisecondsBeforeSaving = 3000;
+    // The application's own saver writes, a few seconds after a change: the
+    // framework's would write the whole set over another copy's keys.
+    options.millisecondsBeforeSaving = -1;
     options.storageFormat        = PropertiesFile::storeAsXML;
     options.processLock          = nullptr;
     return options;

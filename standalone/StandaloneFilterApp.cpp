@@ -1,4 +1,5 @@
 #include "StandaloneFilterApp.h"
+#include "DisplayLossHandler.h"
 #include "SettingsFileOptions.h"
 #include "UserHomeFolder.h"
 
@@ -46,6 +47,10 @@ void StandaloneFilterApp::initialise (const String&)
 {
     keepCopyOfUnreadableSettings();
 
+    if (auto* userSettings = appProperties.getUserSettings())
+        settingsSaver = std::make_unique<SettingsFileSaver> (*userSettings, settingsFileOptions (getApplicationName()),
+                                                             millisecondsBeforeSaving);
+
     mainWindow.reset (createWindow());
 
     // Without a synth the user has seen why; end writing nothing, and tell a
@@ -59,11 +64,27 @@ void StandaloneFilterApp::initialise (const String&)
 
     mainWindow->setVisible (true);
     quitRequestSignals = std::make_unique<QuitRequestSignals> ([this] { systemRequestedQuit(); });
+    setDisplayLossHandler ([this] { saveWithoutDisplay(); });
+}
+
+// The display is gone: the window cannot be asked for its position, but
+// the synth's state and the keys already set can still reach the file.
+void StandaloneFilterApp::saveWithoutDisplay()
+{
+    if (mainWindow != nullptr)
+        mainWindow->getPluginHolder()->savePluginState();
+
+    if (settingsSaver != nullptr)
+        settingsSaver->saveBeforeExit (500);
 }
 
 void StandaloneFilterApp::shutdown()
 {
     mainWindow.reset();
+
+    if (settingsSaver != nullptr)
+        settingsSaver->saveBeforeExit();
+
     appProperties.saveIfNeeded();
 
     // Only now: a second quit signal must not cut the writes above short.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuitRequestSignals.h"
+#include "SettingsFileSaver.h"
 #include "StandaloneFilterWindow.h"
 
 namespace juce
@@ -26,10 +27,15 @@ public:
     StandaloneFilterWindow* getMainWindow() const noexcept   { return mainWindow.get(); }
     ApplicationProperties& getApplicationProperties() noexcept { return appProperties; }
 
+    // How long after a change the settings file is written.
+    static constexpr int millisecondsBeforeSaving = 3000;
+
 private:
     void keepCopyOfUnreadableSettings();
+    void saveWithoutDisplay();
 
     ApplicationProperties appProperties;
+    std::unique_ptr<SettingsFileSaver> settingsSaver;
     std::unique_ptr<StandaloneFilterWindow> mainWindow;
     std::unique_ptr<QuitRequestSignals> quitRequestSignals;
 

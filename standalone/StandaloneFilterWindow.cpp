@@ -63,14 +63,11 @@ StandaloneFilterWindow::StandaloneFilterWindow (const String& title,
 
 StandaloneFilterWindow::~StandaloneFilterWindow()
 {
+    moveEndTimer.stopTimer();
+
     if (pluginHolder != nullptr)
     {
-        if (hasBeenPlaced && pluginHolder->settings != nullptr)
-        {
-            pluginHolder->settings->setValue (SettingsKeys::windowX, getX());
-            pluginHolder->settings->setValue (SettingsKeys::windowY, getY());
-        }
-
+        storePosition();
         pluginHolder->stopProcessing();
     }
 
@@ -185,7 +182,25 @@ void StandaloneFilterWindow::placeWindow()
     hasBeenPlaced = true;
 }
 
+void StandaloneFilterWindow::storePosition()
+{
+    if (hasBeenPlaced && pluginHolder != nullptr && pluginHolder->settings != nullptr)
+    {
+        pluginHolder->settings->setValue (SettingsKeys::windowX, getX());
+        pluginHolder->settings->setValue (SettingsKeys::windowY, getY());
+    }
+}
+
 //==============================================================================
+void StandaloneFilterWindow::moved()
+{
+    DocumentWindow::moved();
+
+    // A drag moves the window many times; only where it ends is kept.
+    if (hasBeenPlaced)
+        moveEndTimer.startTimer (moveEndDelayMs);
+}
+
 void StandaloneFilterWindow::resized()
 {
     DocumentWindow::resized();

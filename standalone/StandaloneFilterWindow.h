@@ -64,6 +64,7 @@ public:
     ~StandaloneFilterWindow() override;
 
     void resized() override;
+    void moved() override;
     void closeButtonPressed() override;
     virtual StandalonePluginHolder* getPluginHolder();
     void buttonClicked (Button*) override;
@@ -95,10 +96,22 @@ private:
     void resetToDefaults();
     void placeWindow();
     std::optional<Point<int>> getStoredPosition() const;
+    void storePosition();
+
+    // Stores the position once the window has come to rest after a move.
+    struct MoveEndTimer : public Timer
+    {
+        explicit MoveEndTimer (StandaloneFilterWindow& w) : window (w) {}
+        void timerCallback() override   { stopTimer(); window.storePosition(); }
+        StandaloneFilterWindow& window;
+    };
+
+    static constexpr int moveEndDelayMs = 500;
 
     std::unique_ptr<StandalonePluginHolder> pluginHolder;
     TextButton optionsButton;
     DecoratorConstrainer decoratorConstrainer { *this };
+    MoveEndTimer moveEndTimer { *this };
 
     // Only a window that was placed has a position worth remembering.
     bool hasBeenPlaced = false;

@@ -55,6 +55,7 @@ StandalonePluginHolder::~StandalonePluginHolder()
 
     if (devicesInitialised)
     {
+        deviceManager.removeChangeListener (&deviceSetupWatcher);
         storeAudioSetup();
         deviceManager.removeMidiInputDeviceCallback ({}, &player);
         deviceManager.removeAudioCallback (&sizeEnforcer);
@@ -109,6 +110,9 @@ void StandalonePluginHolder::init (bool enableAudioInput, const String& preferre
     restoreAudioSetup (enableAudioInput, preferredDefaultDeviceName);
     restorePluginState();
     startProcessing();
+
+    // From now on a changed device setup reaches the file while the app runs.
+    deviceManager.addChangeListener (&deviceSetupWatcher);
 }
 
 void StandalonePluginHolder::restoreAudioSetup (bool enableAudioInput, const String& preferredDefaultDeviceName)
@@ -155,23 +159,78 @@ void StandalonePluginHolder::restorePluginState()
         processor->setStateInformation (data.getData(), (int) data.getSize());
 }
 
-void StandalonePluginHolder::savePluginState()
+void StandalonePluginHolder::savePluginState()             { storePluginState (true); }
+void StandalonePluginHolder::storePluginStateIfChanged()   { storePluginState (false); }
+
+void StandalonePluginHolder::storePluginState (bool evenWhenUnchanged)
 {
     if (settings == nullptr || processor == nullptr)
         return;
 
     MemoryBlock data;
     processor->getStateInformation (data);
+
+    // A stored state that still holds is not written again: another copy of
+    // the app may have stored its own since.
+    if (data == lastStoredState && (! evenWhenUnchanged || settings->containsKey (SettingsKeys::filterState)))
+        return;
+
     settings->setValue (SettingsKeys::filterState, data.toBase64Encoding());
+    lastStoredState = std::move (data);
+}
+
+void StandalonePluginHolder::storeDeviceSetupIfChanged()
+{
+    if (settings == nullptr)
+        return;
+
+    const auto xml = deviceManager.createStateXml();
+    const auto text = xml != nullptr ? xml->toString (XmlElement::TextFormat().singleLine().withoutHeader()) : String();
+
+    // Nothing chosen and nothing stored: nothing to tell the file yet.
+    if (text.isEmpty() && ! settings->containsKey (SettingsKeys::audioSetup))
+        return;
+
+    settings->setValue (SettingsKeys::audioSetup, text);
+}
+
+void StandalonePluginHolder::storeMuteInputIfChanged()
+{
+    if (settings == nullptr || ! devicesInitialised)
+        return;
+
+    const bool muted = muteInputValue.getValue();
+
+    if (settings->getBoolValue (SettingsKeys::shouldMuteInput, true) != muted)
+        settings->setValue (SettingsKeys::shouldMuteInput, muted);
 }
 
 //==============================================================================
-void StandalonePluginHolder::startProcessing()   { player.setProcessor (processor.get()); }
-void StandalonePluginHolder::stopProcessing()    { player.setProcessor (nullptr); }
+void StandalonePluginHolder::startProcessing()
+{
+    player.setProcessor (processor.get());
+
+    // What the synth holds now is what the file holds (restored, or the
+    // fresh synth's own after a reset): only a change from here is stored.
+    if (processor != nullptr)
+    {
+        lastStoredState.reset();
+        processor->getStateInformation (lastStoredState);
+    }
+
+    stateWatcher.watch (processor.get());
+}
+
+void StandalonePluginHolder::stopProcessing()
+{
+    stateWatcher.watch (nullptr);
+    player.setProcessor (nullptr);
+}
 
 void StandalonePluginHolder::valueChanged (Value& value)
 {
     inputMuted.exchange ((bool) value.getValue());
+    storeMuteInputIfChanged();
 }
 
 //==============================================================================

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "CallbackMaxSizeEnforcer.h"
+#include "ChangeCallback.h"
+#include "PluginStateWatcher.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
@@ -44,6 +46,11 @@ public:
     void startProcessing();
     void stopProcessing();
     void savePluginState();
+
+    // While the app runs: stores "filterState" only when the synth's state
+    // differs from what was last stored or restored, so a report of a change
+    // that changed nothing writes nothing.
+    void storePluginStateIfChanged();
     void showAudioSettingsDialog();
 
     // False when the synth could not be loaded; nothing may then be played,
@@ -68,8 +75,16 @@ private:
     void restoreAudioSetup (bool enableAudioInput, const String& preferredDefaultDeviceName);
     void storeAudioSetup();
     void restorePluginState();
+    void storePluginState (bool evenWhenUnchanged);
+    void storeDeviceSetupIfChanged();
+    void storeMuteInputIfChanged();
 
     bool devicesInitialised = false;
+
+    // The state last stored or restored (as the synth reports it back).
+    MemoryBlock lastStoredState;
+    PluginStateWatcher stateWatcher { [this] { storePluginStateIfChanged(); } };
+    ChangeCallback deviceSetupWatcher { [this] { storeDeviceSetupIfChanged(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandalonePluginHolder)
 };

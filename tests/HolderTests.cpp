@@ -292,7 +292,8 @@ TEST (HolderTest, DestructionStoresAudioSetupThenMuteChoiceAndNothingElse)
     {
         auto holder = makeHolder (&settings);
         ASSERT_NE (openScriptedDevice (holder->deviceManager, {}, 0, 2, 512), nullptr);
-        pumpMessages();
+        // Gone before the device manager's change message arrives, which
+        // would store the new setup while running (RunningSaveTests).
         EXPECT_TRUE (settings.writes.empty()) << "nothing is written before quitting";
     }
 

@@ -1,6 +1,8 @@
 #include "AppUnderTest.h"
 #include "standalone/SettingsFileOptions.h"
 
+#include <csignal>
+
 AppUnderTest::AppUnderTest()
     : home (juce::File::createTempFile ("sorvenax-app-home")),
       synthFolder (juce::File::createTempFile ("sorvenax-app-synth")),
@@ -11,12 +13,32 @@ AppUnderTest::AppUnderTest()
     juce::File (SORVENAX_TEST_VST2_FILE).createSymbolicLink (synthFolder.getChildFile ("SorvenaX.so"), true);
 }
 
+AppUnderTest::AppUnderTest (const AppUnderTest& other)
+    : home (other.home),
+      synthFolder (other.synthFolder),
+      outputFile (juce::File::createTempFile ("sorvenax-app-output")),
+      ownsHome (false)
+{
+}
+
 AppUnderTest::~AppUnderTest()
 {
     process.terminate();
+
+    if (! ownsHome)
+    {
+        outputFile.deleteFile();
+        return;
+    }
+
     home.deleteRecursively();
     synthFolder.deleteRecursively();
     outputFile.deleteFile();
+}
+
+bool AppUnderTest::sendSignal (int signal) const
+{
+    return process.getPid() > 0 && ::kill (process.getPid(), signal) == 0;
 }
 
 juce::File AppUnderTest::getSettingsFile() const

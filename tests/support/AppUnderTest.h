@@ -14,6 +14,10 @@ class AppUnderTest
 {
 public:
     AppUnderTest();
+
+    // A second copy of the application, started by the same user: the same
+    // $HOME and settings file as the other one.
+    explicit AppUnderTest (const AppUnderTest& sharingHomeWith);
     ~AppUnderTest();
 
     juce::File getHome() const                  { return home; }
@@ -27,6 +31,7 @@ public:
     bool start (const XvfbServer& display, const XvfbProcess::Environment& extraEnvironment = {});
     std::optional<int> waitForExit (int timeoutMs)          { return process.waitForExit (timeoutMs); }
     bool isRunning()                                        { return process.isRunning(); }
+    bool sendSignal (int signal) const;                     // to the running application
     juce::String getOutput() const                          { return outputFile.loadFileAsString(); }
 
     // The visible top-level windows of the process, largest first.
@@ -49,13 +54,14 @@ public:
 private:
     const XvfbServer* display = nullptr;
     juce::File home, synthFolder, outputFile;
+    bool ownsHome = true;
     XvfbProcess process;
     juce::String closeAttempts;
 
     bool hasFocus() const;
     bool editorIsBelowTheTitleBar (const juce::String& windowId) const;
 
-    JUCE_DECLARE_NON_COPYABLE (AppUnderTest)
+    AppUnderTest& operator= (const AppUnderTest&) = delete;
 };
 
 // Polls a condition of another process (or of the X server) until it holds.

@@ -210,3 +210,15 @@ bool XvfbServer::pressKey (const juce::String& keyName) const
 {
     return run ({ "xdotool", "key", keyName }).has_value();
 }
+
+bool XvfbServer::drag (juce::Point<int> from, int steps, int dy) const
+{
+    juce::StringArray argv { "xdotool", "mousemove", juce::String (from.x), juce::String (from.y),
+                             "sleep", "0.2", "mousedown", "1" };
+
+    for (int i = 0; i < steps; ++i)
+        argv.addArray ({ "mousemove_relative", "--", "0", juce::String (dy) });
+
+    argv.addArray ({ "sleep", "0.1", "mouseup", "1" });
+    return run (argv, 60000).has_value();
+}

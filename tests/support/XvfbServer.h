@@ -24,6 +24,13 @@ public:
     juce::Image takeScreenshot (const juce::File& keepAs = {}) const;
 
     bool click (juce::Point<int> screenPosition) const;
+
+    // Presses the left button at from, moves the pointer by the given steps
+    // of dy pixels each, and releases it: a knob turned by dragging.
+    bool drag (juce::Point<int> from, int steps, int dy) const;
+
+    // Ends the server, as a display that goes away before its clients.
+    void stop()                                     { server.terminate(); }
     bool pressKey (const juce::String& keyName) const;
 
 private:

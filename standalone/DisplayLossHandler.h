@@ -1,0 +1,18 @@
+#pragma once
+
+#include <functional>
+
+namespace juce
+{
+
+// When the connection to the X server breaks (the display ends before its
+// clients at logout, or the server dies), Xlib calls its I/O error handler
+// and then exits the process, and the framework's handler only asks the
+// message loop to stop, which never happens. This runs lastWords first
+// (which must not use X), then ends the process with code 1 at once: nothing
+// of the framework's teardown, which would talk to the dead display, runs.
+// A watchdog ends the process if lastWords does not return within a few
+// seconds. Call once the display is open. Does nothing without X11.
+void setDisplayLossHandler (std::function<void()> lastWords);
+
+} // namespace juce

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <functional>
+
+namespace juce
+{
+
+// Tells the message thread when the synth's state may have changed. The
+// synth reports parameter and program changes on any thread, the audio
+// thread too, so a report only raises a flag. The processor's own
+// parameters are listened to as well: a change made through them (the
+// generic editor) is not reported back by the synth. A one-second timer on
+// the message thread takes the flag up. State that a synth changes without
+// a report (settings kept on its editor's side) is found by a comparison
+// every ten seconds. What to compare and store is the owner's affair.
+class PluginStateWatcher : private AudioProcessorListener,
+                           private AudioProcessorParameter::Listener,
+                           private Timer
+{
+public:
+    explicit PluginStateWatcher (std::function<void()> checkForChangedState);
+    ~PluginStateWatcher() override;
+
+    // Starts watching this processor (stops with nullptr). The processor
+    // must outlive the watching.
+    void watch (AudioProcessor* processorToWatch);
+
+    static constexpr int reportCheckIntervalMs = 1000;
+    static constexpr int comparisonIntervalTicks = 10;
+
+private:
+    void audioProcessorParameterChanged (AudioProcessor*, int, float) override;
+    void audioProcessorChanged (AudioProcessor*, const ChangeDetails&) override;
+    void audioProcessorParameterChangeGestureEnd (AudioProcessor*, int) override;
+    void parameterValueChanged (int, float) override;
+    void parameterGestureChanged (int, bool) override {}
+    void timerCallback() override;
+
+    std::function<void()> checkForChangedState;
+    AudioProcessor* processor = nullptr;
+    std::atomic<bool> changeReported { false };
+    int ticksSinceCheck = 0;
+
+    JUCE_DECLARE_NON_COPYABLE (PluginStateWatcher)
+};
+
+} // namespace juce

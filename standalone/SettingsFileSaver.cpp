@@ -1,0 +1,163 @@
+#include "SettingsFileSaver.h"
+
+namespace juce
+{
+
+File SettingsFileSaver::resolveLinks (const File& file)
+{
+    auto target = file;
+
+    // A loop of links ends somewhere; writing over the last one seen is
+    // then as good as anything.
+    for (int i = 0; i < 40 && target.isSymbolicLink(); ++i)
+        target = target.getLinkedTarget();
+
+    return target;
+}
+
+File SettingsFileSaver::lockFileFor (const File& settingsFile)
+{
+    return settingsFile.getSiblingFile (settingsFile.getFileName() + ".lock");
+}
+
+// The framework's lock keeps its file under /var/tmp by name; an absolute
+// name puts it beside the settings, where only this user can reach it.
+SettingsFileSaver::SettingsFileSaver (PropertiesFile& settingsToSave,
+                                      const PropertiesFile::Options& fileOptions,
+                                      int millisecondsBeforeSaving)
+    : settings (settingsToSave),
+      writerOptions (fileOptions),
+      delayMs (jmax (1, millisecondsBeforeSaving)),
+      retryDelayMs (delayMs),
+      lastSynced (settingsToSave.getAllProperties()),
+      lock (lockFileFor (settingsToSave.getFile()).getFullPathName())
+{
+    // The writer never saves by itself and never takes a lock of its own:
+    // it runs while this one is held.
+    writerOptions.millisecondsBeforeSaving = -1;
+    writerOptions.processLock = nullptr;
+
+    removeLeftoverTemporaryFiles();
+    settings.addChangeListener (this);
+}
+
+SettingsFileSaver::~SettingsFileSaver()
+{
+    settings.removeChangeListener (this);
+}
+
+// A save that was killed leaves its temporary file beside the settings, as
+// large as the settings were; nobody else would ever remove it.
+void SettingsFileSaver::removeLeftoverTemporaryFiles()
+{
+    const auto target = resolveLinks (settings.getFile());
+    const auto pattern = target.getFileNameWithoutExtension() + "_temp*" + target.getFileExtension();
+    const auto leftovers = target.getParentDirectory().findChildFiles (File::findFiles, false, pattern);
+
+    if (leftovers.isEmpty())
+        return;
+
+    // Another copy saving right now holds the lock over its temporary file.
+    if (! lock.enter (1000))
+        return;
+
+    for (auto& file : leftovers)
+        if (! file.isSymbolicLink())
+            file.deleteFile();
+
+    lock.exit();
+}
+
+void SettingsFileSaver::changeListenerCallback (ChangeBroadcaster*)
+{
+    // The first change starts the clock; later ones ride along, so a change
+    // never waits longer than the delay, however long the user keeps editing.
+    if (! isTimerRunning())
+        startTimer (retryDelayMs);
+}
+
+void SettingsFileSaver::timerCallback()
+{
+    stopTimer();
+
+    if (saveIfNeeded())
+    {
+        retryDelayMs = delayMs;
+        return;
+    }
+
+    // A file system that refuses is asked again, ever more rarely.
+    retryDelayMs = jmin (retryDelayMs * 2, 60000);
+    startTimer (retryDelayMs);
+}
+
+bool SettingsFileSaver::saveIfNeeded (int lockTimeoutMs)
+{
+    return write (lockTimeoutMs, false);
+}
+
+void SettingsFileSaver::saveBeforeExit (int lockTimeoutMs)
+{
+    stopTimer();
+    write (lockTimeoutMs, true);
+
+    // Never a whole-file write by the framework behind this one's back.
+    settings.setNeedsToBeSaved (false);
+}
+
+bool SettingsFileSaver::write (int lockTimeoutMs, bool evenWithoutLock)
+{
+    const auto current = settings.getAllProperties();
+
+    StringArray changedKeys, removedKeys;
+
+    for (auto& key : current.getAllKeys())
+        if (! lastSynced.containsKey (key) || lastSynced[key] != current[key])
+            changedKeys.add (key);
+
+    for (auto& key : lastSynced.getAllKeys())
+        if (! current.containsKey (key))
+            removedKeys.add (key);
+
+    if (changedKeys.isEmpty() && removedKeys.isEmpty())
+    {
+        settings.setNeedsToBeSaved (false);
+        return true;
+    }
+
+    const bool locked = lock.enter (lockTimeoutMs);
+
+    if (! locked && ! evenWithoutLock)
+        return false;
+
+    bool written = false;
+
+    {
+        PropertiesFile onDisk (resolveLinks (settings.getFile()), writerOptions);
+
+        // What is on disk cannot be read: nothing of another copy's to keep.
+        if (! onDisk.isValidFile())
+            changedKeys = current.getAllKeys();
+
+        for (auto& key : changedKeys)
+            onDisk.setValue (key, current[key]);
+
+        for (auto& key : removedKeys)
+            onDisk.removeValue (key);
+
+        written = onDisk.save();
+    }
+
+    if (locked)
+        lock.exit();
+
+    if (written)
+    {
+        lastSynced = current;
+        settings.setNeedsToBeSaved (false);
+    }
+
+    return written;
+}
+
+} // namespace juce
