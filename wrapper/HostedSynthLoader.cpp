@@ -1,5 +1,6 @@
 #include "HostedSynthLoader.h"
 #include "HostedSynthLocation.h"
+#include "PluginModuleKeeper.h"
 
 #include <cstdio>
 #include <cstring>
@@ -85,6 +86,10 @@ std::unique_ptr<WrapperProcessor> loadHostedSynth()
         {
             juce::String errorMessage;
             instance = formatManager.createPluginInstance (*firstType, 44100.0, 512, errorMessage);
+
+            // A reset deletes this instance before it makes the next one.
+            if (instance != nullptr)
+                keepPluginModuleLoaded (*firstType);
         }
 
         // No type in a file that is there means no instance either; a missing

@@ -1,0 +1,212 @@
+// Real synths from Debian at the synth location (a copy named SorvenaX.so in
+// a temporary folder), in the real application: they start with their own
+// editors, survive "Reset to default state" twice in a row, and come back
+// with their state at the next start.
+#include "support/AppUnderTest.h"
+#include "support/OptionsMenuClicks.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    constexpr int startTimeoutMs = 30000;
+
+    struct DebianSynth
+    {
+        const char* name;
+        const char* package;
+        const char* installedFile;
+
+        // One setting changed in the stored state, the same length in its
+        // encoding, so the state stays well-formed: these bytes, then those.
+        std::string storedSetting, changedSetting;
+    };
+
+    // The stored state with its setting changed, or nothing when the setting
+    // is not in it once.
+    std::optional<juce::String> withSettingChanged (const juce::String& stored, const DebianSynth& synth)
+    {
+        juce::MemoryBlock state;
+
+        if (! state.fromBase64Encoding (stored))
+            return std::nullopt;
+
+        std::string bytes (static_cast<const char*> (state.getData()), state.getSize());
+        const auto at = bytes.find (synth.storedSetting);
+
+        if (at == std::string::npos || bytes.find (synth.storedSetting, at + 1) != std::string::npos)
+            return std::nullopt;
+
+        bytes.replace (at, synth.storedSetting.size(), synth.changedSetting);
+        return juce::MemoryBlock (bytes.data(), bytes.size()).toBase64Encoding();
+    }
+
+    std::ostream& operator<< (std::ostream& s, const DebianSynth& synth)   { return s << synth.name; }
+
+    // The native windows inside the main window: the synth's editor and what
+    // it made. A reset replaces them all.
+    juce::StringArray childWindowsOf (const XvfbServer& x, const juce::String& windowId)
+    {
+        juce::StringArray ids;
+        auto tree = x.run ({ "xwininfo", "-children", "-id", windowId });
+
+        if (! tree.has_value())
+            return ids;
+
+        juce::StringArray lines;
+        lines.addLines (*tree);
+
+        for (auto& line : lines)
+            if (line.trim().startsWith ("0x"))
+                ids.add (line.trim().upToFirstOccurrenceOf (" ", false, false));
+
+        return ids;
+    }
+
+    class ThirdPartySynth : public ::testing::TestWithParam<DebianSynth>
+    {
+    protected:
+        XvfbServer x;
+        AppUnderTest app;
+
+        void SetUp() override
+        {
+            ASSERT_TRUE (x.isRunning());
+
+            const juce::File installed (GetParam().installedFile);
+            ASSERT_TRUE (installed.existsAsFile())
+                << installed.getFullPathName() << " is missing: scripts/install-dependencies --tests installs "
+                << GetParam().package;
+
+            // As in a real home: some synths keep their presets there.
+            app.getHome().getChildFile (".local/share").createDirectory();
+
+            // A copy, never the installed location itself.
+            const auto target = app.getSynthFolder().getChildFile ("SorvenaX.so");
+            target.deleteFile();
+            ASSERT_TRUE (installed.copyFileTo (target));
+        }
+
+        std::optional<juce::String> startAndWaitForTheEditor()
+        {
+            if (! app.start (x, { { "JACK_NO_START_SERVER", "1" } }))
+                return std::nullopt;
+
+            auto id = app.waitForMainWindow (startTimeoutMs);
+
+            if (! id.has_value() || ! app.waitForSettledBounds (*id).has_value())
+                return std::nullopt;
+
+            return id;
+        }
+
+        // Chooses "Reset to default state" and waits until the new editor is
+        // in the window. The menu closes when the choice has been made; a
+        // click that a busy machine swallowed leaves it open, and is made again.
+        // (Synths that open an X connection of their own may get the same
+        // window ids again for the new editor, so those tell nothing.)
+        bool resetToDefaultState (const juce::String& windowId)
+        {
+            for (int attempt = 0; attempt < 3 && app.isRunning(); ++attempt)
+            {
+                auto window = app.waitForSettledBounds (windowId);
+
+                if (! window.has_value())
+                    return false;
+
+                const auto windowsBefore = app.findVisibleWindows();
+                auto menu = OptionsMenuClicks::open (x, app, *window);
+
+                if (! menu.has_value())
+                    continue;
+
+                juce::StringArray menuWindows;
+
+                for (auto& id : app.findVisibleWindows())
+                    if (! windowsBefore.contains (id))
+                        menuWindows.add (id);
+
+                x.click (OptionsMenuClicks::lastItemOf (*menu));
+
+                const auto chosen = waitUntil ([&]
+                {
+                    if (! app.isRunning())
+                        return true;
+
+                    for (auto& id : app.findVisibleWindows())
+                        if (menuWindows.contains (id))
+                            return false;
+
+                    return true;
+                }, 10000);
+
+                if (! chosen)
+                    continue;
+
+                // The old synth is gone and the new one opens its editor in the
+                // menu's callback: a crash in either shows within this time.
+                juce::Thread::sleep (1500);
+                return app.isRunning() && app.waitForSettledBounds (windowId).has_value()
+                        && ! childWindowsOf (x, windowId).isEmpty();
+            }
+
+            return false;
+        }
+    };
+}
+
+TEST_P (ThirdPartySynth, SurvivesTwoResetsInARowAndComesBackWithItsState)
+{
+    // A state that the first reset is seen to forget.
+    app.writeSettings ([] { juce::StringPairArray values; values.set ("filterState", "0."); return values; }());
+
+    auto id = startAndWaitForTheEditor();
+    ASSERT_TRUE (id.has_value()) << "no window came up\n" << app.getOutput();
+    ASSERT_FALSE (childWindowsOf (x, *id).isEmpty()) << "the synth's editor is not in the window";
+
+    for (int reset = 1; reset <= 2; ++reset)
+    {
+        SCOPED_TRACE ("reset " + std::to_string (reset));
+        ASSERT_TRUE (resetToDefaultState (*id)) << (app.isRunning() ? "the editor was not rebuilt\n" : "the application ended\n")
+                                                << app.getOutput();
+
+        if (reset == 1)
+        {
+            EXPECT_TRUE (waitUntil ([&] { return ! app.readSettings().containsKey ("filterState"); }, 6000));
+        }
+    }
+
+    auto exitCode = app.closeWithTheCloseButton();
+    ASSERT_TRUE (exitCode.has_value()) << app.describeWhyItDidNotClose() << app.getOutput();
+    EXPECT_EQ (*exitCode, 0) << app.getOutput();
+
+    const auto stored = app.readSettings()["filterState"];
+    ASSERT_TRUE (stored.containsChar ('.'));
+
+    // The next start hands a changed state to the synth, which gives it back.
+    const auto changed = withSettingChanged (stored, GetParam());
+    ASSERT_TRUE (changed.has_value()) << "the stored state does not hold the setting to change";
+    ASSERT_NE (*changed, stored);
+    auto settings = app.readSettings();
+    settings.set ("filterState", *changed);
+    app.writeSettings (settings);
+
+    id = startAndWaitForTheEditor();
+    ASSERT_TRUE (id.has_value()) << "no window came up at the second start\n" << app.getOutput();
+
+    exitCode = app.closeWithTheCloseButton();
+    ASSERT_TRUE (exitCode.has_value()) << app.describeWhyItDidNotClose() << app.getOutput();
+    EXPECT_EQ (*exitCode, 0) << app.getOutput();
+    EXPECT_EQ (app.readSettings()["filterState"], *changed);
+}
+
+INSTANTIATE_TEST_SUITE_P (Debian, ThirdPartySynth,
+                          ::testing::Values (// a GTK 2 editor; its state is a text preset
+                                             DebianSynth { "amsynth", "amsynth", "/usr/lib/vst/amsynth_vst.so",
+                                                           "amp_sustain 1\n", "amp_sustain 0\n" },
+                                             // a DPF editor on an X connection of its own; its state is
+                                             // parameter values (big-endian floats), the last "Volume"
+                                             DebianSynth { "Nekobi", "dpf-plugins-vst", "/usr/lib/vst/Nekobi-vst.so",
+                                                           std::string ("\x3e\x80\0\0\x3f\x40\0\0", 8),
+                                                           std::string ("\x3e\x80\0\0\x3f\x00\0\0", 8) }),
+                          [] (const auto& info) { return std::string (info.param.name); });

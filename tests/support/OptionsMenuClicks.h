@@ -1,0 +1,21 @@
+#pragma once
+
+#include "AppUnderTest.h"
+
+#include <optional>
+
+// The main window's options menu, used with the mouse as a person would.
+namespace OptionsMenuClicks
+{
+    juce::Point<int> optionsButtonOf (juce::Rectangle<int> window);
+
+    // Opens the menu and returns where it is on the screen once it is drawn.
+    // A window that is not active yet may let the first click pass, and a busy
+    // machine may swallow one: the window is clicked first, then the button
+    // again.
+    std::optional<juce::Rectangle<int>> open (const XvfbServer& display, const AppUnderTest& app,
+                                              juce::Rectangle<int> window);
+
+    // "Reset to default state", the menu's last item.
+    juce::Point<int> lastItemOf (juce::Rectangle<int> menu);
+}
