@@ -32,6 +32,8 @@ target_compile_definitions(sorvenax_juce
         JUCE_USE_OGGVORBIS=0
         VST_LOGGING=0
         JUCE_APPLICATION_NAME_STRING="SorvenaX"
+        # Patch bays show the application by this name, not the framework default "JUCEJack".
+        JUCE_JACK_CLIENT_NAME="SorvenaX"
         JUCE_APPLICATION_VERSION_STRING="1.0.0")
 
 # The VST 2 interface shim must come before Debian's FST headers.

@@ -15,9 +15,8 @@ namespace
 {
     using PluginInOuts = StandalonePluginHolder::PluginInOuts;
 
-    // The framework's JACK client is named after the plug-in, or this
-    // outside a plug-in build.
-    constexpr const char* frameworkClient = "JUCEJack";
+    // The application's JACK client.
+    constexpr const char* frameworkClient = "SorvenaX";
 
     std::unique_ptr<StandalonePluginHolder> makeHolder (PropertySet* settings)
     {

@@ -72,8 +72,8 @@ TEST (ResetSoak, AHundredResetsWhileAudioRunsKeepPlayingAndMemoryFlat)
     // The hundredth synth plays.
     JackPortMonitor monitor (jack.getName(), 2);
     ASSERT_TRUE (monitor.isActive());
-    ASSERT_TRUE (monitor.connectFrom ("JUCEJack:out_1", 0));
-    ASSERT_TRUE (monitor.connectFrom ("JUCEJack:out_2", 1));
+    ASSERT_TRUE (monitor.connectFrom ("SorvenaX:out_1", 0));
+    ASSERT_TRUE (monitor.connectFrom ("SorvenaX:out_2", 1));
     monitor.restartMeasurement();
     holder->player.getMidiMessageCollector().addMessageToQueue (
         juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100).withTimeStamp (juce::Time::getMillisecondCounterHiRes() * 0.001));

@@ -144,7 +144,7 @@ protected:
         {
             const auto connections = appPortConnections (jack).joinIntoString ("\n");
 
-            if (connections.contains ("JUCEJack:") && connections.contains ("system:playback_1"))
+            if (connections.contains ("SorvenaX:") && connections.contains ("system:playback_1"))
                 return true;
 
             wait (200);
