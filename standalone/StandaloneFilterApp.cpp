@@ -1,7 +1,10 @@
 #include "StandaloneFilterApp.h"
+#include "DisplayAvailability.h"
 #include "DisplayLossHandler.h"
 #include "SettingsFileOptions.h"
 #include "UserHomeFolder.h"
+
+#include <cstdio>
 
 namespace juce
 {
@@ -45,6 +48,14 @@ void StandaloneFilterApp::keepCopyOfUnreadableSettings()
 
 void StandaloneFilterApp::initialise (const String&)
 {
+    if (const auto missingDisplay = describeMissingDisplay())
+    {
+        std::fprintf (stderr, "%s: %s\n", getApplicationName().toRawUTF8(), missingDisplay->toRawUTF8());
+        setApplicationReturnValue (1);
+        quit();
+        return;
+    }
+
     keepCopyOfUnreadableSettings();
 
     if (auto* userSettings = appProperties.getUserSettings())
