@@ -64,8 +64,14 @@ void MainContentComponent::sizeToEditor()
     // In this component's coordinates, so that a transform on the editor counts.
     const auto editorArea = getLocalArea (editor.get(), editor->getLocalBounds());
 
-    setSize (editorArea.getWidth(),
-             editorArea.getHeight() + (notificationShown ? NotificationArea::notificationBarHeight : 0));
+    // An editor larger than the screen is clipped, never shrunk: the window
+    // stays within the screen with its title bar, and no drawing buffer is
+    // made for an area no screen shows.
+    const auto largest = owner.getLargestContentSize();
+    const ScopedValueSetter<bool> followingEditor (editorDrivenResize, true);
+
+    setSize (jmin (editorArea.getWidth(), largest.x),
+             jmin (editorArea.getHeight() + (notificationShown ? NotificationArea::notificationBarHeight : 0), largest.y));
 }
 
 void MainContentComponent::applyNotificationState (bool shouldShowNotification)
@@ -87,7 +93,6 @@ void MainContentComponent::buttonClicked (Button*)
 
 void MainContentComponent::componentMovedOrResized (Component&, bool, bool)
 {
-    const ScopedValueSetter<bool> followingEditor (editorDrivenResize, true);
     sizeToEditor();
 }
 

@@ -2,6 +2,8 @@
 #include "MainContentComponent.h"
 #include "SettingsKeys.h"
 
+#include <limits>
+
 namespace juce
 {
 
@@ -189,6 +191,34 @@ void StandaloneFilterWindow::storePosition()
         pluginHolder->settings->setValue (SettingsKeys::windowX, getX());
         pluginHolder->settings->setValue (SettingsKeys::windowY, getY());
     }
+}
+
+Point<int> StandaloneFilterWindow::getLargestContentSize()
+{
+    const auto* display = Desktop::getInstance().getDisplays().getDisplayForRect (getBounds());
+
+    if (display == nullptr)
+        return { std::numeric_limits<int>::max(), std::numeric_limits<int>::max() };
+
+    const auto border = getContentComponentBorder();
+    return { jmax (1, display->userArea.getWidth() - border.getLeftAndRight()),
+             jmax (1, display->userArea.getHeight() - border.getTopAndBottom()) };
+}
+
+// Content that grew, with the window's top-left corner kept, may have pushed
+// the title bar's buttons past the screen's edge: pull the window back.
+void StandaloneFilterWindow::childBoundsChanged (Component* child)
+{
+    DocumentWindow::childBoundsChanged (child);
+
+    if (! hasBeenPlaced || child == nullptr || child != getContentComponent())
+        return;
+
+    const auto onScreen = chooseInitialBounds (getWidth(), getHeight(), getPosition(),
+                                               Desktop::getInstance().getDisplays());
+
+    if (onScreen.getPosition() != getPosition())
+        setTopLeftPosition (onScreen.getPosition());
 }
 
 //==============================================================================

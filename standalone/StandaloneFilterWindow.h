@@ -81,6 +81,11 @@ public:
                                                std::optional<Point<int>> storedTopLeft,
                                                const Displays& displays);
 
+    // The largest content the window can hold with all of itself, title bar
+    // and buttons included, on the screen it is on: that screen's user area
+    // less the frame and the title bar.
+    Point<int> getLargestContentSize();
+
     MainContentComponent* getMainContentComponent() const noexcept   { return decoratorConstrainer.contentComponent; }
     TextButton& getOptionsButton() noexcept                         { return optionsButton; }
 
@@ -89,6 +94,9 @@ public:
         audioSettingsItemId = 1,
         resetToDefaultsItemId = 4
     };
+
+protected:
+    void childBoundsChanged (Component* child) override;
 
 private:
     void rebuildContent();

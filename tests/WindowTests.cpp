@@ -149,8 +149,10 @@ TEST_F (WindowTest, AWindowTallerThanTheUserAreaIsPutAtItsTop)
     settings.setValue ("windowX", 100);
     settings.setValue ("windowY", 200);
 
+    // The editor is taller than that: the window is cut to the user area,
+    // title bar at its top, rather than reaching past the screen.
     auto window = create (&settings);
-    ASSERT_GT (window->getHeight(), 380);
+    EXPECT_EQ (window->getHeight(), 380);
     EXPECT_EQ (window->getPosition(), juce::Point<int> (100, 20));
 }
 

@@ -11,6 +11,22 @@ namespace
     constexpr int emptyEditorWidth = 400, emptyEditorHeight = 300;
     const juce::Colour titleTextColour { 0xff808080 };
 
+    // A size larger than every display is one no window can show: refused,
+    // as a size of 0 is. (The window also keeps within the screen it is on.)
+    bool someDisplayCanShow (juce::int64 width, juce::int64 height)
+    {
+        const auto& displays = juce::Desktop::getInstance().getDisplays().displays;
+
+        if (displays.isEmpty())
+            return true;
+
+        for (const auto& display : displays)
+            if (width <= display.totalArea.getWidth() && height <= display.totalArea.getHeight())
+                return true;
+
+        return false;
+    }
+
     bool runsAsVstClient()
     {
         return juce::PluginHostType::jucePlugInClientCurrentWrapperType == juce::AudioProcessor::wrapperType_VST;
@@ -102,6 +118,9 @@ void MyPluginAudioProcessorEditor::timerCallback()
         return;
 
     if (width == lastAppliedWidth && height == lastAppliedHeight)
+        return;
+
+    if (! someDisplayCanShow (width, height))
         return;
 
     lastAppliedWidth = width;
