@@ -5,7 +5,8 @@
 namespace juce
 {
     // The last size-window request (width, height) that a hosted VST 2 plug-in
-    // sent, recorded by our patch of the framework's VST 2 hosting; both 0
-    // until the first request. Returns false when the instance is not VST 2.
+    // sent, recorded by our patch of the framework's VST 2 hosting as one
+    // value, so both come from the same request; both 0 until the first
+    // request. Returns false when the instance is not VST 2.
     bool getRequestedVSTEditorSize (const AudioPluginInstance& instance, int64& width, int64& height);
 }
