@@ -270,6 +270,9 @@ TEST (WrapperProcessor, GesturesOnTheForwardingParameterReachTheSynthOnce)
     mine->setValueNotifyingHost (0.1f);
     mine->endChangeGesture();
 
+    // The synth's side hears it from the message thread.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+
     EXPECT_EQ (onSynth.begins, std::vector<int> { 1 });
     EXPECT_EQ (onSynth.ends, std::vector<int> { 1 });
     EXPECT_EQ (own.begins, std::vector<int> { 1 });

@@ -6,11 +6,20 @@
 // forwarding parameter (the generic editor starts gestures there). The
 // wrapper's listeners have heard it already, so the hosted instance's echo is
 // not relayed; and a gesture the hosted instance relays is not sent back.
-class WrapperProcessor::GestureForwarder final : public juce::AudioProcessorParameter::Listener
+//
+// The framework announces the gesture with the forwarding parameter's listener
+// lock held, and the hosted parameter takes its own listener lock to pass it
+// on; a synth that reports a change from its own thread holds the hosted lock
+// while the relay waits for the forwarding one. So the gesture is queued here
+// and passed on from the message thread, with no parameter's lock held.
+class WrapperProcessor::GestureForwarder final : public juce::AudioProcessorParameter::Listener,
+                                                 private juce::AsyncUpdater
 {
 public:
     static thread_local int relayDepth;
     static thread_local int forwardDepth;
+
+    ~GestureForwarder() override   { cancelPendingUpdate(); }
 
     void parameterValueChanged (int, float) override {}
 
@@ -19,21 +28,48 @@ public:
         if (relayDepth > 0)
             return;
 
-        if (auto* forwarding = dynamic_cast<ForwardingParameter*> (parameters[parameterIndex]))
         {
-            if (auto* hosted = forwarding->getHostedParameter())
-            {
-                const juce::ScopedValueSetter<int> guard (forwardDepth, forwardDepth + 1);
+            const juce::ScopedLock sl (pendingLock);
+            pending.add ({ parameterIndex, gestureIsStarting });
+        }
 
-                if (gestureIsStarting)
-                    hosted->beginChangeGesture();
-                else
-                    hosted->endChangeGesture();
+        triggerAsyncUpdate();
+    }
+
+    juce::Array<juce::AudioProcessorParameter*> parameters;
+
+private:
+    struct Gesture { int parameterIndex; bool isStarting; };
+
+    void handleAsyncUpdate() override
+    {
+        juce::Array<Gesture> gestures;
+
+        {
+            const juce::ScopedLock sl (pendingLock);
+            gestures.swapWith (pending);
+        }
+
+        for (const auto& gesture : gestures)
+        {
+            if (auto* forwarding = dynamic_cast<ForwardingParameter*> (parameters[gesture.parameterIndex]))
+            {
+                if (auto* hosted = forwarding->getHostedParameter())
+                {
+                    const juce::ScopedValueSetter<int> guard (forwardDepth, forwardDepth + 1);
+
+                    if (gesture.isStarting)
+                        hosted->beginChangeGesture();
+                    else
+                        hosted->endChangeGesture();
+                }
             }
         }
     }
 
-    juce::Array<juce::AudioProcessorParameter*> parameters;
+    // Taken only to add or take out queued gestures, never around a call out.
+    juce::CriticalSection pendingLock;
+    juce::Array<Gesture> pending;
 };
 
 thread_local int WrapperProcessor::GestureForwarder::relayDepth = 0;
