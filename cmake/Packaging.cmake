@@ -13,7 +13,12 @@ install(FILES "${CMAKE_SOURCE_DIR}/README.md" "${CMAKE_SOURCE_DIR}/LICENSE"
         DESTINATION "${CMAKE_INSTALL_DOCDIR}")
 
 if(SORVENAX_INSTALL_STAND_IN_SYNTH)
-    # Debian's locations for VST 2 and VST 3 plug-ins.
+    # Debian's locations for VST 2 and VST 3 plug-ins. The application reads
+    # only /usr/lib/vst, so only the prefix /usr puts the synth where it looks.
+    if(NOT CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+        message(WARNING "The stand-in synth will be installed under ${CMAKE_INSTALL_PREFIX}/lib/vst, "
+                        "but SorvenaX reads /usr/lib/vst: configure with -DCMAKE_INSTALL_PREFIX=/usr")
+    endif()
     install(FILES "${SORVENAX_SYNTH_VST2_FILE}" DESTINATION "lib/vst")
     install(DIRECTORY "${SORVENAX_SYNTH_VST3_BUNDLE}" DESTINATION "lib/vst3" USE_SOURCE_PERMISSIONS)
 endif()

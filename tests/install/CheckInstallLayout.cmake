@@ -1,39 +1,51 @@
-# Installs the build into a temporary prefix, with and without the stand-in
-# synth, and checks that each file lands where Linux users look for it.
-# Called as: cmake -DBUILD_DIR=... -DWORK_DIR=... -P CheckInstallLayout.cmake
+# Runs the README's install steps into a staging folder (DESTDIR) with the
+# prefix /usr, with and without the stand-in synth, and checks that each file
+# lands where Linux users look for it, and the stand-in synth exactly where
+# the application reads it.
+# Called as: cmake -DBUILD_DIR=... -DWORK_DIR=... -DPRINT_SYNTH_LOCATION=... -P CheckInstallLayout.cmake
+
+execute_process(COMMAND "${PRINT_SYNTH_LOCATION}" OUTPUT_VARIABLE synth_read_by_app RESULT_VARIABLE printed)
+if(NOT printed EQUAL 0 OR NOT synth_read_by_app MATCHES "^/")
+    message(FATAL_ERROR "could not ask the application where it reads the synth")
+endif()
+
+# The test build's own prefix is put back afterwards.
+file(STRINGS "${BUILD_DIR}/CMakeCache.txt" old_prefix REGEX "^CMAKE_INSTALL_PREFIX:")
+string(REGEX REPLACE "^[^=]*=" "" old_prefix "${old_prefix}")
 
 foreach(with_synth OFF ON)
-    set(prefix "${WORK_DIR}/synth-${with_synth}")
-    file(REMOVE_RECURSE "${prefix}")
+    set(stage "${WORK_DIR}/synth-${with_synth}")
+    file(REMOVE_RECURSE "${stage}")
 
-    execute_process(COMMAND "${CMAKE_COMMAND}" -DSORVENAX_INSTALL_STAND_IN_SYNTH=${with_synth} "${BUILD_DIR}"
+    execute_process(COMMAND "${CMAKE_COMMAND}" -DCMAKE_INSTALL_PREFIX=/usr -DSORVENAX_INSTALL_STAND_IN_SYNTH=${with_synth} "${BUILD_DIR}"
                     OUTPUT_QUIET RESULT_VARIABLE configured)
-    execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}"
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E env "DESTDIR=${stage}" "${CMAKE_COMMAND}" --install "${BUILD_DIR}"
                     OUTPUT_QUIET RESULT_VARIABLE installed)
 
     if(NOT configured EQUAL 0 OR NOT installed EQUAL 0)
-        message(FATAL_ERROR "installing into ${prefix} failed")
+        message(FATAL_ERROR "installing into ${stage} failed")
     endif()
 
-    set(expected bin/SorvenaX share/applications/sorvenax.desktop
-                 share/icons/hicolor/scalable/apps/sorvenax.svg share/doc/SorvenaX/LICENSE)
-    set(synth_files lib/vst/SorvenaX.so lib/vst3/SorvenaX.vst3/Contents/x86_64-linux/SorvenaX.so)
+    set(expected usr/bin/SorvenaX usr/share/applications/sorvenax.desktop
+                 usr/share/icons/hicolor/scalable/apps/sorvenax.svg usr/share/doc/SorvenaX/LICENSE)
+    set(synth_files "${synth_read_by_app}" /usr/lib/vst3/SorvenaX.vst3/Contents/x86_64-linux/SorvenaX.so)
 
     foreach(file IN LISTS expected)
-        if(NOT EXISTS "${prefix}/${file}")
+        if(NOT EXISTS "${stage}/${file}")
             message(FATAL_ERROR "missing after install: ${file}")
         endif()
     endforeach()
 
     foreach(file IN LISTS synth_files)
-        if(with_synth AND NOT EXISTS "${prefix}/${file}")
-            message(FATAL_ERROR "the stand-in synth was asked for but is missing: ${file}")
-        elseif(NOT with_synth AND EXISTS "${prefix}/${file}")
+        if(with_synth AND NOT EXISTS "${stage}${file}")
+            file(GLOB_RECURSE installed_files RELATIVE "${stage}" "${stage}/*")
+            message(FATAL_ERROR "the stand-in synth was asked for but is not at ${file}; installed: ${installed_files}")
+        elseif(NOT with_synth AND EXISTS "${stage}${file}")
             message(FATAL_ERROR "the stand-in synth was installed without being asked for: ${file}")
         endif()
     endforeach()
 endforeach()
 
-execute_process(COMMAND "${CMAKE_COMMAND}" -DSORVENAX_INSTALL_STAND_IN_SYNTH=OFF "${BUILD_DIR}" OUTPUT_QUIET)
+execute_process(COMMAND "${CMAKE_COMMAND}" "-DCMAKE_INSTALL_PREFIX=${old_prefix}" -DSORVENAX_INSTALL_STAND_IN_SYNTH=OFF "${BUILD_DIR}" OUTPUT_QUIET)
 file(REMOVE_RECURSE "${WORK_DIR}")
-message(STATUS "install layout as expected")
+message(STATUS "install layout as expected; the stand-in synth goes to ${synth_read_by_app}")
