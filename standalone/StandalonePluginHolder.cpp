@@ -1,4 +1,5 @@
 #include "StandalonePluginHolder.h"
+#include "JackMessages.h"
 #include "SettingsComponent.h"
 #include "SettingsKeys.h"
 #include "../wrapper/HostedSynthLoader.h"
@@ -131,6 +132,7 @@ void StandalonePluginHolder::restoreAudioSetup (bool enableAudioInput, const Str
 
     // The error text is not shown: without a device the app keeps running
     // silently and the user can choose one in the settings dialog.
+    routeJackMessages();
     deviceManager.initialise (jmax (0, numInputs), jmax (0, numOutputs), savedState.get(),
                               true, preferredDefaultDeviceName, nullptr);
 }
