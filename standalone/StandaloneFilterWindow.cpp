@@ -1,6 +1,7 @@
 #include "StandaloneFilterWindow.h"
 #include "MainContentComponent.h"
 #include "SettingsKeys.h"
+#include "ApplicationIcon.h"
 
 #include <limits>
 
@@ -31,8 +32,10 @@ StandaloneFilterWindow::StandaloneFilterWindow (const String& title,
                                                 const Array<StandalonePluginHolder::PluginInOuts>& channelConfig,
                                                 const HolderFactory& makeHolder)
     : DocumentWindow (title, backgroundColour, windowTitleBarButtons, true),
-      optionsButton ("Options")
+      optionsButton ("Options"),
+      nativeName (title)
 {
+    showNativeNameAndIcon();
     setConstrainer (&decoratorConstrainer);
 
     // Right-hand end on every platform (the document window puts them left on macOS).
@@ -229,6 +232,29 @@ void StandaloneFilterWindow::moved()
     // A drag moves the window many times; only where it ends is kept.
     if (hasBeenPlaced)
         moveEndTimer.startTimer (moveEndDelayMs);
+}
+
+void StandaloneFilterWindow::setName (const String& newName)
+{
+    DocumentWindow::setName (newName);
+    showNativeNameAndIcon();
+}
+
+// A new native window (the framework makes one when the window's style
+// changes) starts with the painted title and no icon.
+void StandaloneFilterWindow::parentHierarchyChanged()
+{
+    DocumentWindow::parentHierarchyChanged();
+    showNativeNameAndIcon();
+}
+
+void StandaloneFilterWindow::showNativeNameAndIcon()
+{
+    if (auto* peer = getPeer())
+    {
+        peer->setTitle (nativeName);
+        peer->setIcon (getApplicationIcon());
+    }
 }
 
 void StandaloneFilterWindow::resized()

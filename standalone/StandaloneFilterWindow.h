@@ -66,6 +66,11 @@ public:
     void resized() override;
     void moved() override;
     void closeButtonPressed() override;
+
+    // The name set here is the title the window paints; the window system
+    // (task bar, window switcher) keeps the name the window was created with.
+    void setName (const String& newName) override;
+    void parentHierarchyChanged() override;
     virtual StandalonePluginHolder* getPluginHolder();
     void buttonClicked (Button*) override;
 
@@ -105,6 +110,7 @@ private:
     void placeWindow();
     std::optional<Point<int>> getStoredPosition() const;
     void storePosition();
+    void showNativeNameAndIcon();
 
     // Stores the position once the window has come to rest after a move.
     struct MoveEndTimer : public Timer
@@ -123,6 +129,8 @@ private:
 
     // Only a window that was placed has a position worth remembering.
     bool hasBeenPlaced = false;
+
+    const String nativeName;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandaloneFilterWindow)
 };
