@@ -50,6 +50,7 @@ set_target_properties(sorvenax_juce PROPERTIES
     C_VISIBILITY_PRESET hidden
     CXX_VISIBILITY_PRESET hidden)
 
-# Our own code: warnings on.
+# Our own code: the framework's recommended warnings, plus ours.
 add_library(sorvenax_warnings INTERFACE)
+target_link_libraries(sorvenax_warnings INTERFACE juce::juce_recommended_warning_flags)
 target_compile_options(sorvenax_warnings INTERFACE -Wall -Wextra)

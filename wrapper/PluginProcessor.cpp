@@ -138,16 +138,16 @@ void WrapperProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamp
 
 void WrapperProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    if (auto* playHead = getPlayHead())
-        hostedInstance->setPlayHead (playHead);
+    if (auto* hostPlayHead = getPlayHead())
+        hostedInstance->setPlayHead (hostPlayHead);
 
     hostedInstance->processBlock (buffer, midi);
 }
 
 void WrapperProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
 {
-    if (auto* playHead = getPlayHead())
-        hostedInstance->setPlayHead (playHead);
+    if (auto* hostPlayHead = getPlayHead())
+        hostedInstance->setPlayHead (hostPlayHead);
 
     hostedInstance->processBlock (buffer, midi);
 }

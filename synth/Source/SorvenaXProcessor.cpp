@@ -30,9 +30,9 @@ bool SorvenaXProcessor::isBusesLayoutSupported (const BusesLayout& layouts) cons
 
 void SorvenaXProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    const auto blockSize = juce::jmax (1, maximumExpectedSamplesPerBlock);
-    engine.prepare (sampleRate, blockSize);
-    doublePrecisionScratch.setSize (2, blockSize);
+    const auto samplesPerBlock = juce::jmax (1, maximumExpectedSamplesPerBlock);
+    engine.prepare (sampleRate, samplesPerBlock);
+    doublePrecisionScratch.setSize (2, samplesPerBlock);
 }
 
 void SorvenaXProcessor::reset()

@@ -18,6 +18,7 @@ public:
     void pitchWheelMoved (int newPitchWheelValue) override;
     void controllerMoved (int, int) override {}
     void setCurrentPlaybackSampleRate (double newRate) override;
+    using juce::SynthesiserVoice::renderNextBlock;
     void renderNextBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples) override;
 
 private:
