@@ -10,7 +10,8 @@
 set(SORVENAX_MODULE_PATCHES
     juce_audio_processors-record-size-window.patch
     juce_audio_processors-editor-idle-on-message-loop.patch
-    juce_gui_basics-vblank-only-when-needed.patch)
+    juce_gui_basics-vblank-only-when-needed.patch
+    juce_gui_basics-no-theme-lookup-without-display.patch)
 
 set(_patched_root "${CMAKE_BINARY_DIR}/juce-patched")
 find_program(SORVENAX_PATCH_EXECUTABLE patch REQUIRED)

@@ -71,7 +71,7 @@ TEST_P (ContentLayout, IsTheEditorPlusTheBarAndTheWindowFollows)
 INSTANTIATE_TEST_SUITE_P (Content, ContentLayout, ::testing::Values (
     BarCase { "the application's configuration: no bar", appChannels(), false },
     BarCase { "an input channel: input muted, bar shown", withInputChannels(), true }
-), [] (const auto& info) { return testNameFrom (info.param.name); });
+), [] (const auto& testInfo) { return testNameFrom (testInfo.param.name); });
 
 TEST_F (ContentTest, TheBarFollowsTheMuteSettingAndTheWindowBy30Pixels)
 {

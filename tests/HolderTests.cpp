@@ -30,6 +30,7 @@ namespace
             : QuietProcessor (BusesProperties().withInput  ("In",  AudioChannelSet::stereo())
                                                .withOutput ("Out", AudioChannelSet::stereo())) {}
 
+        using QuietProcessor::processBlock;
         void processBlock (AudioBuffer<float>& buffer, MidiBuffer&) override
         {
             const auto ins = getTotalNumInputChannels();

@@ -1,5 +1,6 @@
 // The main window's look: title-bar buttons painted into images and checked
-// pixel by pixel, and the buttons a real document window gets.
+// pixel by pixel, without a window on screen.
+#include "support/PixelChecks.h"
 #include "wrapper/OtherLookAndFeel.h"
 
 #include <gtest/gtest.h>
@@ -11,26 +12,6 @@ namespace
     const Colour nearBlack { 0xff101010 };
     const Colour lightGrey { 0xffaaaaaa };
     const Colour lightGreyAt60OnNearBlack = nearBlack.overlaidWith (lightGrey.withAlpha (0.6f));
-
-    bool closeTo (Colour a, Colour b, int tolerance = 2)
-    {
-        return std::abs (a.getRed() - b.getRed()) <= tolerance
-            && std::abs (a.getGreen() - b.getGreen()) <= tolerance
-            && std::abs (a.getBlue() - b.getBlue()) <= tolerance
-            && std::abs (a.getAlpha() - b.getAlpha()) <= tolerance;
-    }
-
-    ::testing::AssertionResult pixelIs (const Image& image, int x, int y, Colour expected)
-    {
-        const auto actual = image.getPixelAt (x, y);
-
-        if (closeTo (actual, expected))
-            return ::testing::AssertionSuccess();
-
-        return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is 0x"
-                                             << actual.toDisplayString (true) << ", expected 0x"
-                                             << expected.toDisplayString (true);
-    }
 
     // The smallest rectangle holding every pixel that differs from the background.
     Rectangle<int> boundsOfShape (const Image& image, Colour background)
@@ -168,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P (Sizes, TitleBarButtonTarget, ::testing::Values (
     TargetCase { 31, 26, { 9.8f, 7.8f, 10.4f, 10.4f } },
     TargetCase { 30, 20, { 11.0f, 6.0f, 8.0f, 8.0f } },
     TargetCase { 20, 30, { 4.0f, 9.0f, 12.0f, 12.0f } }),
-    [] (const auto& info) { return std::to_string (info.param.width) + "x" + std::to_string (info.param.height); });
+    [] (const auto& testInfo) { return std::to_string (testInfo.param.width) + "x" + std::to_string (testInfo.param.height); });
 
 struct StateCase
 {
@@ -201,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P (States, TitleBarButtonState, ::testing::Values (
     StateCase { "pressed with mouse over", true,  true,  true,  false, lightGreyAt60OnNearBlack, nearBlack },
     StateCase { "pressed",                 false, true,  true,  false, nearBlack, lightGreyAt60OnNearBlack },
     StateCase { "disabled",                false, false, false, false, nearBlack, lightGreyAt60OnNearBlack }),
-    [] (const auto& info) { return String (info.param.name).removeCharacters (" ").toStdString(); });
+    [] (const auto& testInfo) { return String (testInfo.param.name).removeCharacters (" ").toStdString(); });
 
 TEST (OtherLookAndFeelTest, ButtonOutsideAStyledWindowPaintsOnGreyOrOnItsWindowsScheme)
 {
@@ -243,33 +224,4 @@ TEST (OtherLookAndFeelTest, ButtonOutsideAStyledWindowPaintsOnGreyOrOnItsWindows
         window.clearContentComponent();
         window.setLookAndFeel (nullptr);
     }
-}
-
-TEST (OtherLookAndFeelTest, DocumentWindowRebuildsItsButtonsWhenTheLookComesAndGoes)
-{
-    OtherLookAndFeel lookAndFeel;
-    DocumentWindow window ("SorvenaX", Colours::black, DocumentWindow::minimiseButton | DocumentWindow::closeButton, true);
-    window.setBounds (100, 100, 400, 300);
-    window.setVisible (true);
-
-    auto isOurs = [] (Button* b) { return dynamic_cast<myLookAndFeel_V4_DocumentWindowButton*> (b) != nullptr; };
-
-    EXPECT_FALSE (isOurs (window.getCloseButton()));
-
-    window.setLookAndFeel (&lookAndFeel);
-    ASSERT_TRUE (isOurs (window.getCloseButton()));
-    ASSERT_TRUE (isOurs (window.getMinimiseButton()));
-    EXPECT_EQ (window.getMaximiseButton(), nullptr);
-
-    // The real button, painted through the window: near-black with a grey cross.
-    auto* close = window.getCloseButton();
-    const auto snapshot = close->createComponentSnapshot (close->getLocalBounds());
-    const auto centre = close->getLocalBounds().getCentre();
-    EXPECT_TRUE (pixelIs (snapshot, 0, 0, nearBlack));
-    EXPECT_TRUE (pixelIs (snapshot, centre.x, centre.y, lightGrey));
-
-    window.setLookAndFeel (nullptr);
-    EXPECT_FALSE (isOurs (window.getCloseButton()));
-    EXPECT_FALSE (isOurs (window.getMinimiseButton()));
-    EXPECT_NE (window.getCloseButton(), nullptr);
 }

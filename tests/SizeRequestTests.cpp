@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P (Requests, SizeRequestRecordingCase, ::testing::Values 
     RecordingCase { "NegativeWidth",      -1, 600, -1, 600 },
     RecordingCase { "Zero",               0, 0, 0, 0 },
     RecordingCase { "Largest",            0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST (SizeRequestRecording, KeepsOnlyTheLatestRequest)
 {

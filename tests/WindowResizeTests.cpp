@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P (Window, WindowDrag, ::testing::Values (
     ResizeCase { dragCases[6], false },
     ResizeCase { dragCases[0], true },  ResizeCase { dragCases[3], true },  ResizeCase { dragCases[4], true },
     ResizeCase { dragCases[6], true }
-), [] (const auto& info) { return testNameFrom (info.param.drag.name) + (info.param.withBar ? "WithBar" : ""); });
+), [] (const auto& testInfo) { return testNameFrom (testInfo.param.drag.name) + (testInfo.param.withBar ? "WithBar" : ""); });
 
 TEST_F (ResizableWindowTest, AResizeFromElsewhereIsGivenToTheEditorWhichHasTheLastWord)
 {

@@ -1,6 +1,5 @@
 // The main window in the test process: placement, its constrainer, the
 // options menu and "Reset to default state".
-#include "support/JackServer.h"
 #include "support/WindowUnderTest.h"
 
 #include <gtest/gtest.h>
@@ -29,57 +28,6 @@ namespace
         { { 0, 0, 1280, 800 },     { 0, 0, 1280, 760 },      true },
         { { 1280, 0, 1920, 1080 }, { 1280, 30, 1920, 1050 }, false }
     };
-}
-
-//==============================================================================
-struct PlacementCase
-{
-    const char* name;
-    std::vector<ScopedDisplayLayout::Area> displays;
-    int width, height;
-    std::optional<juce::Point<int>> stored;
-    juce::Point<int> expected;
-};
-
-class PlacementArithmetic : public ::testing::TestWithParam<PlacementCase> {};
-
-TEST_P (PlacementArithmetic, LandsInTheUserAreaOfTheBestDisplay)
-{
-    const auto& c = GetParam();
-    ScopedDisplayLayout layout (c.displays);
-
-    const auto bounds = StandaloneFilterWindow::chooseInitialBounds (c.width, c.height, c.stored,
-                                                                     juce::Desktop::getInstance().getDisplays());
-
-    EXPECT_EQ (bounds, Rectangle<int> (c.expected.x, c.expected.y, c.width, c.height)) << c.name;
-}
-
-INSTANTIATE_TEST_SUITE_P (Window, PlacementArithmetic, ::testing::Values (
-    PlacementCase { "no position: centred on the main display",       twoDisplays, 702, 528, std::nullopt,   { 289, 116 } },
-    PlacementCase { "centred on the main one even when it is last",
-                    { twoDisplays[1], twoDisplays[0] }, 702, 528, std::nullopt, { 289, 116 } },
-    PlacementCase { "inside the first display: kept",                  twoDisplays, 702, 528, juce::Point<int> { 100, 100 },   { 100, 100 } },
-    PlacementCase { "past the right edge of its display: moved left",  twoDisplays, 702, 528, juce::Point<int> { 900, 100 },   { 578, 100 } },
-    PlacementCase { "the largest integers a damaged file can hold",   twoDisplays, 702, 528, juce::Point<int> { 2147483647, -2147483647 }, { 2498, 30 } },
-    PlacementCase { "mostly on the second display: kept there",       twoDisplays, 702, 528, juce::Point<int> { 1500, 200 },  { 1500, 200 } },
-    PlacementCase { "below the second display: moved up",             twoDisplays, 702, 528, juce::Point<int> { 1500, 1000 }, { 1500, 552 } },
-    PlacementCase { "above the second one's menu bar: moved down",    twoDisplays, 702, 528, juce::Point<int> { 1500, 0 },    { 1500, 30 } },
-    PlacementCase { "on a display that is gone: on the last display", twoDisplays, 702, 528, juce::Point<int> { 5000, 5000 }, { 2498, 552 } },
-    PlacementCase { "left of every display: on the last display",     twoDisplays, 702, 528, juce::Point<int> { -3000, 100 }, { 1280, 100 } },
-    PlacementCase { "wider than the user area: left-aligned",         twoDisplays, 2000, 300, juce::Point<int> { 10, 10 },    { 0, 10 } },
-    PlacementCase { "taller than the user area: top-aligned",         twoDisplays, 400, 900, juce::Point<int> { 100, 50 },    { 100, 0 } },
-    PlacementCase { "a tie between displays goes to the later one",   twoDisplays, 200, 100, juce::Point<int> { 1180, 100 },  { 1280, 100 } }
-), [] (const auto& info) { return testNameFrom (info.param.name); });
-
-TEST (WindowPlacementArithmetic, CentringOnASecondMainDisplay)
-{
-    auto displays = twoDisplays;
-    displays[0].isMain = false;
-    displays[1].isMain = true;
-    ScopedDisplayLayout layout (displays);
-
-    EXPECT_EQ (StandaloneFilterWindow::chooseInitialBounds (702, 528, std::nullopt, juce::Desktop::getInstance().getDisplays()),
-               Rectangle<int> (1280 + 960 - 351, 30 + 525 - 264, 702, 528));
 }
 
 //==============================================================================
@@ -122,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P (Window, WindowPlacement, ::testing::Values (
                          [] (auto u, int w, int) { return juce::Point<int> { u.getRight() - w, 100 }; } },
     StoredPositionCase { "off the screen entirely: into the last display", "-2000", "-2000",
                          [] (auto u, int, int) { return u.getPosition(); } }
-), [] (const auto& info) { return testNameFrom (info.param.name); });
+), [] (const auto& testInfo) { return testNameFrom (testInfo.param.name); });
 
 TEST_F (WindowTest, WithoutSettingsTheWindowIsCentred)
 {
@@ -339,58 +287,4 @@ TEST_F (WindowTest, AudioMidiSettingsOpensTheSettingsDialog)
     ASSERT_TRUE (pumpUntil ([&] { return modalManager->getNumModalComponents() > 0; }));
     ASSERT_EQ (modalManager->getNumModalComponents(), 1);
     EXPECT_NE (dynamic_cast<juce::DialogWindow*> (modalManager->getModalComponent (0)), nullptr);
-}
-
-//==============================================================================
-TEST_F (WindowTest, ResetKeepsThePositionFollowsTheNewEditorAndKeepsTheDeviceOpen)
-{
-    JackServer jack;
-    ASSERT_TRUE (jack.isRunning()) << jack.getStartError();
-    jack.makeDefaultForThisProcess();
-
-    settings.setValue ("filterState", "0.");
-    settings.setValue ("windowX", 150);
-    settings.setValue ("windowY", 100);
-    settings.setValue ("shouldMuteInput", "1");
-
-    auto window = create (&settings);
-    auto* holder = window->getPluginHolder();
-    auto* device = holder->deviceManager.getCurrentAudioDevice();
-    ASSERT_NE (device, nullptr);
-    ASSERT_TRUE (device->isPlaying());
-
-    auto* oldContent = window->getMainContentComponent();
-    oldContent->getProperties().set ("original", true);
-    const auto border = window->getContentComponentBorder();
-    const auto initialWidth = editorOf (*window)->getWidth();
-    const auto initialHeight = editorOf (*window)->getHeight();
-
-    // The editor grew before the reset; the fresh one has its initial size again.
-    editorOf (*window)->setSize (800, 600);
-    ASSERT_EQ (window->getWidth(), 800 + border.getLeftAndRight());
-
-    StandaloneFilterWindow::menuCallback (StandaloneFilterWindow::resetToDefaultsItemId, window.get());
-    pump (100);
-
-    auto* content = window->getMainContentComponent();
-    ASSERT_NE (content, nullptr);
-    EXPECT_FALSE (content->getProperties().contains ("original"));
-    EXPECT_EQ (window->getContentComponent(), content);
-
-    auto* editor = editorOf (*window);
-    ASSERT_NE (editor, nullptr);
-    EXPECT_EQ (editor->getBounds(), Rectangle<int> (initialWidth, initialHeight));
-    EXPECT_EQ (editor, holder->processor->getActiveEditor());
-    EXPECT_EQ (window->getBounds(), Rectangle<int> (150, 100,
-                                                    initialWidth + border.getLeftAndRight(),
-                                                    initialHeight + border.getTopAndBottom()));
-
-    EXPECT_FALSE (settings.containsKey ("filterState"));
-    EXPECT_EQ (settings.getValue ("windowX"), "150");
-    EXPECT_EQ (settings.getValue ("shouldMuteInput"), "1");
-
-    EXPECT_EQ (holder->deviceManager.getCurrentAudioDevice(), device);
-    EXPECT_TRUE (device->isPlaying());
-    EXPECT_EQ (holder->player.getCurrentProcessor(), holder->processor.get());
-    EXPECT_TRUE (alerts.alerts.empty());
 }

@@ -13,6 +13,7 @@ public:
     const juce::String getName() const override                                 { return "Quiet"; }
     void prepareToPlay (double, int) override                                   {}
     void releaseResources() override                                            {}
+    using ProcessorBase::processBlock;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override   { buffer.clear(); }
     double getTailLengthSeconds() const override                                { return 0.0; }
     bool acceptsMidi() const override                                           { return true; }

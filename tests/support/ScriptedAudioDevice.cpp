@@ -2,8 +2,8 @@
 
 using namespace juce;
 
-ScriptedAudioIODevice::ScriptedAudioIODevice (const String& name, const ScriptedDeviceOptions& optionsToUse)
-    : AudioIODevice (name, ScriptedAudioIODeviceType::typeName),
+ScriptedAudioIODevice::ScriptedAudioIODevice (const String& deviceName, const ScriptedDeviceOptions& optionsToUse)
+    : AudioIODevice (deviceName, ScriptedAudioIODeviceType::typeName),
       options (optionsToUse)
 {
 }

@@ -1,7 +1,9 @@
-// Test entry: a private $HOME and X server, the framework's GUI layer, then
-// GoogleTest. With an X server of its own, each test process has its own
-// pointer and keyboard, so tests that click can run side by side.
+// Entry of the gui and e2e tiers: a private $HOME and X server, the
+// framework's GUI layer, then GoogleTest. With an X server of its own, each
+// test process has its own pointer and keyboard, so tests that click can run
+// side by side.
 #include "JackTurns.h"
+#include "PrivateHome.h"
 #include "XvfbServer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -9,34 +11,21 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace
 {
     juce::JUCEApplicationBase* noApplication()   { return nullptr; }
-
-    bool onlyListing (int argc, char** argv)
-    {
-        for (int i = 1; i < argc; ++i)
-            if (std::strncmp (argv[i], "--gtest_list_tests", 18) == 0)
-                return true;
-
-        return false;
-    }
 }
 
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
 
-    if (onlyListing (argc, argv))
+    // Listing the tests (CTest does at every run) needs no servers.
+    if (::testing::GTEST_FLAG (list_tests))
         return RUN_ALL_TESTS();
 
-    // Never the real user's settings.
-    auto home = juce::File::createTempFile ("sorvenax-test-home");
-    home.createDirectory();
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-
+    PrivateHome home;
     XvfbServer display;
 
     if (! display.isRunning())
@@ -61,6 +50,5 @@ int main (int argc, char** argv)
         juce::DeletedAtShutdown::deleteAll();
     }
 
-    home.deleteRecursively();
     return result;
 }
