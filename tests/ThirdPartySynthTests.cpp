@@ -209,4 +209,4 @@ INSTANTIATE_TEST_SUITE_P (Debian, ThirdPartySynth,
                                              DebianSynth { "Nekobi", "dpf-plugins-vst", "/usr/lib/vst/Nekobi-vst.so",
                                                            std::string ("\x3e\x80\0\0\x3f\x40\0\0", 8),
                                                            std::string ("\x3e\x80\0\0\x3f\x00\0\0", 8) }),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
