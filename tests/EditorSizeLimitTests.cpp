@@ -57,7 +57,7 @@ TEST_P (EditorLargerThanTheScreen, GivesAWindowNoLargerThanTheScreenThatClosesWi
 INSTANTIATE_TEST_SUITE_P (FaultSynths, EditorLargerThanTheScreen,
                           ::testing::Values (EditorTooLarge { "big-editor", 2400, 1600 },
                                              EditorTooLarge { "huge-editor", 30000, 30000 }),
-                          [] (const auto& info) { return juce::String (info.param.variant).replaceCharacter ('-', '_').toStdString(); });
+                          [] (const auto& testInfo) { return juce::String (testInfo.param.variant).replaceCharacter ('-', '_').toStdString(); });
 
 // The synth asks, a few seconds apart, for 30000 x 30000, 1000 x 600,
 // 1280 x 800 and 2400 x 1600 (telling on its standard error first).
