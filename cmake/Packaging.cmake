@@ -2,9 +2,6 @@
 
 include(GNUInstallDirs)
 
-option(SORVENAX_INSTALL_STAND_IN_SYNTH
-       "Also install the stand-in synth in the standard VST locations" OFF)
-
 install(FILES "${CMAKE_SOURCE_DIR}/packaging/sorvenax.desktop"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(FILES "${CMAKE_SOURCE_DIR}/packaging/sorvenax.svg"
@@ -12,16 +9,19 @@ install(FILES "${CMAKE_SOURCE_DIR}/packaging/sorvenax.svg"
 install(FILES "${CMAKE_SOURCE_DIR}/README.md" "${CMAKE_SOURCE_DIR}/LICENSE"
         DESTINATION "${CMAKE_INSTALL_DOCDIR}")
 
-if(SORVENAX_INSTALL_STAND_IN_SYNTH)
-    # Debian's locations for VST 2 and VST 3 plug-ins. The application reads
-    # only /usr/lib/vst, so only the prefix /usr puts the synth where it looks.
+# The stand-in synth, in Debian's locations for VST 2 and VST 3 plug-ins, only
+# when asked for: cmake --install <build> --component stand-in-synth
+install(CODE [[
+    # The application reads only /usr/lib/vst.
     if(NOT CMAKE_INSTALL_PREFIX STREQUAL "/usr")
-        message(WARNING "The stand-in synth will be installed under ${CMAKE_INSTALL_PREFIX}/lib/vst, "
-                        "but SorvenaX reads /usr/lib/vst: configure with -DCMAKE_INSTALL_PREFIX=/usr")
-    endif()
-    install(FILES "${SORVENAX_SYNTH_VST2_FILE}" DESTINATION "lib/vst")
-    install(DIRECTORY "${SORVENAX_SYNTH_VST3_BUNDLE}" DESTINATION "lib/vst3" USE_SOURCE_PERMISSIONS)
-endif()
+        message(WARNING "The stand-in synth goes to ${CMAKE_INSTALL_PREFIX}/lib/vst, "
+                        "but SorvenaX reads /usr/lib/vst: install with --prefix /usr")
+    endif()]]
+    COMPONENT stand-in-synth EXCLUDE_FROM_ALL)
+install(FILES "${SORVENAX_SYNTH_VST2_FILE}" DESTINATION "lib/vst"
+        COMPONENT stand-in-synth EXCLUDE_FROM_ALL)
+install(DIRECTORY "${SORVENAX_SYNTH_VST3_BUNDLE}" DESTINATION "lib/vst3" USE_SOURCE_PERMISSIONS
+        COMPONENT stand-in-synth EXCLUDE_FROM_ALL)
 
 set(CPACK_PACKAGE_NAME "sorvenax")
 set(CPACK_PACKAGE_VENDOR "Sorvena")

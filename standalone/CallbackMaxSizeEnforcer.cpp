@@ -44,7 +44,9 @@ void CallbackMaxSizeEnforcer::audioDeviceAboutToStart (AudioIODevice* device)
 {
     maxBlockSize = device->getCurrentBufferSizeSamples();
 
-    // Shrinking keeps the allocation; the audio callback then only rewrites entries.
+    // Sized here, at device start: shrinking below half the capacity may
+    // reallocate, which is fine off the audio thread. The audio callback then
+    // only rewrites entries.
     inputPointers.resize (device->getActiveInputChannels().countNumberOfSetBits());
     outputPointers.resize (device->getActiveOutputChannels().countNumberOfSetBits());
 

@@ -1,5 +1,5 @@
 # Runs the README's install steps into a staging folder (DESTDIR) with the
-# prefix /usr, with and without the stand-in synth, and checks that each file
+# prefix /usr, with and without the stand-in synth's component, and checks that each file
 # lands where Linux users look for it, and the stand-in synth exactly where
 # the application reads it.
 # Called as: cmake -DBUILD_DIR=... -DWORK_DIR=... -DPRINT_SYNTH_LOCATION=... -P CheckInstallLayout.cmake
@@ -9,20 +9,20 @@ if(NOT printed EQUAL 0 OR NOT synth_read_by_app MATCHES "^/")
     message(FATAL_ERROR "could not ask the application where it reads the synth")
 endif()
 
-# The test build's own prefix is put back afterwards.
-file(STRINGS "${BUILD_DIR}/CMakeCache.txt" old_prefix REGEX "^CMAKE_INSTALL_PREFIX:")
-string(REGEX REPLACE "^[^=]*=" "" old_prefix "${old_prefix}")
-
 foreach(with_synth OFF ON)
     set(stage "${WORK_DIR}/synth-${with_synth}")
     file(REMOVE_RECURSE "${stage}")
 
-    execute_process(COMMAND "${CMAKE_COMMAND}" -DCMAKE_INSTALL_PREFIX=/usr -DSORVENAX_INSTALL_STAND_IN_SYNTH=${with_synth} "${BUILD_DIR}"
-                    OUTPUT_QUIET RESULT_VARIABLE configured)
-    execute_process(COMMAND "${CMAKE_COMMAND}" -E env "DESTDIR=${stage}" "${CMAKE_COMMAND}" --install "${BUILD_DIR}"
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E env "DESTDIR=${stage}"
+                            "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix /usr
                     OUTPUT_QUIET RESULT_VARIABLE installed)
+    if(with_synth AND installed EQUAL 0)
+        execute_process(COMMAND "${CMAKE_COMMAND}" -E env "DESTDIR=${stage}"
+                                "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix /usr --component stand-in-synth
+                        OUTPUT_QUIET RESULT_VARIABLE installed)
+    endif()
 
-    if(NOT configured EQUAL 0 OR NOT installed EQUAL 0)
+    if(NOT installed EQUAL 0)
         message(FATAL_ERROR "installing into ${stage} failed")
     endif()
 
@@ -46,6 +46,5 @@ foreach(with_synth OFF ON)
     endforeach()
 endforeach()
 
-execute_process(COMMAND "${CMAKE_COMMAND}" "-DCMAKE_INSTALL_PREFIX=${old_prefix}" -DSORVENAX_INSTALL_STAND_IN_SYNTH=OFF "${BUILD_DIR}" OUTPUT_QUIET)
 file(REMOVE_RECURSE "${WORK_DIR}")
 message(STATUS "install layout as expected; the stand-in synth goes to ${synth_read_by_app}")
