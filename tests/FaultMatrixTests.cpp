@@ -3,6 +3,7 @@
 // awkward moments. For each: it neither crashes nor hangs, the user sees the
 // documented reaction, and nothing the user had stored is lost.
 #include "support/AppUnderTest.h"
+#include "support/SynthFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -345,8 +346,30 @@ protected:
     }
 };
 
+// The synth's state with every continuous parameter moved off its default,
+// as the stored "filterState" text: a reset would store another.
+static juce::String aSoundOfTheUsers()
+{
+    auto synth = SynthFixture::createVst2Instance();
+
+    if (synth == nullptr)
+        return {};
+
+    for (auto* parameter : synth->getParameters())
+        if (! parameter->isDiscrete())
+            parameter->setValueNotifyingHost (parameter->getDefaultValue() < 0.5f ? 0.8f : 0.2f);
+
+    juce::MemoryBlock state;
+    synth->getStateInformation (state);
+    return state.toBase64Encoding();
+}
+
 TEST_F (QuitWhileModal, OptionsMenuOpen)
 {
+    const auto sound = aSoundOfTheUsers();
+    ASSERT_TRUE (sound.isNotEmpty());
+    app.writeSettings ([&] { juce::StringPairArray values; values.set ("filterState", sound); return values; }());
+
     quitWhile ([this] (juce::Rectangle<int> window)
     {
         const auto windowsBefore = app.findVisibleWindows().size();
@@ -359,6 +382,9 @@ TEST_F (QuitWhileModal, OptionsMenuOpen)
                 return;
         }
     }, {});
+
+    // Dismissed with no command run: the sound the user had is what is stored.
+    EXPECT_TRUE (app.readSettings()["filterState"] == sound) << "the menu ran a command";
 }
 
 TEST_F (QuitWhileModal, SettingsDialogOpen)

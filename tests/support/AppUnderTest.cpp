@@ -48,8 +48,13 @@ juce::File AppUnderTest::getSettingsFile() const
 
 void AppUnderTest::writeSettings (const juce::StringPairArray& values) const
 {
-    getSettingsFile().getParentDirectory().createDirectory();
-    juce::PropertiesFile file (getSettingsFile(), juce::settingsFileOptions ("SorvenaX"));
+    writeSettingsFile (getSettingsFile(), values);
+}
+
+void AppUnderTest::writeSettingsFile (const juce::File& settingsFile, const juce::StringPairArray& values)
+{
+    settingsFile.getParentDirectory().createDirectory();
+    juce::PropertiesFile file (settingsFile, juce::settingsFileOptions ("SorvenaX"));
 
     for (auto& key : values.getAllKeys())
         file.setValue (key, values[key]);
@@ -66,7 +71,8 @@ juce::StringPairArray AppUnderTest::readSettings() const
     return file.getAllProperties();
 }
 
-bool AppUnderTest::start (const XvfbServer& displayToUse, const XvfbProcess::Environment& extraEnvironment)
+bool AppUnderTest::start (const XvfbServer& displayToUse, const XvfbProcess::Environment& extraEnvironment,
+                          const juce::StringArray& command)
 {
     display = &displayToUse;
 
@@ -75,7 +81,7 @@ bool AppUnderTest::start (const XvfbServer& displayToUse, const XvfbProcess::Env
     environment["DISPLAY"] = displayToUse.getDisplayName();
     environment["SORVENAX_TEST_SYNTH_DIR"] = synthFolder.getFullPathName() + "/";
 
-    return process.start ({ SORVENAX_TEST_APP }, environment, outputFile);
+    return process.start (command.isEmpty() ? juce::StringArray { SORVENAX_TEST_APP } : command, environment, outputFile);
 }
 
 juce::StringArray AppUnderTest::findVisibleWindows() const

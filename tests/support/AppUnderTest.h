@@ -26,9 +26,12 @@ public:
 
     // Written before the start, as a previous run would have left them.
     void writeSettings (const juce::StringPairArray& values) const;
+    static void writeSettingsFile (const juce::File& file, const juce::StringPairArray& values);
     juce::StringPairArray readSettings() const;
 
-    bool start (const XvfbServer& display, const XvfbProcess::Environment& extraEnvironment = {});
+    // The command is the test build of the application unless one is given.
+    bool start (const XvfbServer& display, const XvfbProcess::Environment& extraEnvironment = {},
+                const juce::StringArray& command = {});
     std::optional<int> waitForExit (int timeoutMs)          { return process.waitForExit (timeoutMs); }
     bool isRunning()                                        { return process.isRunning(); }
     bool sendSignal (int signal) const;                     // to the running application

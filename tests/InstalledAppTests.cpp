@@ -1,0 +1,224 @@
+// The application binary as it is installed, not the test build: it looks for
+// the synth in the system's plug-in folder and reads the all-users settings
+// file. The test puts its files "there" for the one process it starts only:
+// that process runs in a mount namespace of its own, in which folders of the
+// test are bind-mounted over the system folders. Nothing is written to the
+// real /usr/lib/vst or /var.
+#include "support/AppUnderTest.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+    constexpr int startTimeoutMs = 30000;
+
+    const juce::String systemPluginFolder { "/usr/lib/vst" };
+    const juce::String allUsersSettingsRoot { "/var" };
+
+    struct Overlay
+    {
+        juce::String systemFolder;
+        juce::File replacement;
+    };
+
+    // The command, run with each replacement bind-mounted over its system
+    // folder in a mount namespace that nothing else shares.
+    juce::StringArray withPrivateMounts (const std::vector<Overlay>& overlays, const juce::StringArray& command)
+    {
+        juce::String script;
+        juce::StringArray positional;
+
+        for (const auto& overlay : overlays)
+        {
+            script << "mount --bind \"$1\" \"$2\" && shift 2 && ";
+            positional.add (overlay.replacement.getFullPathName());
+            positional.add (overlay.systemFolder);
+        }
+
+        script << "exec \"$@\"";
+
+        juce::StringArray argv { "unshare", "--mount", "--propagation", "private", "--", "/bin/sh", "-c", script, "sh" };
+        argv.addArray (positional);
+        argv.addArray (command);
+        return argv;
+    }
+
+    class TempFolder
+    {
+    public:
+        TempFolder() : folder (juce::File::createTempFile ("sorvenax-installed")) { folder.createDirectory(); }
+        ~TempFolder()                                                           { folder.deleteRecursively(); }
+
+        const juce::File& get() const noexcept   { return folder; }
+
+    private:
+        juce::File folder;
+    };
+
+    // Needs the right to make mount namespaces (root, or a container allowed to).
+    bool privateMountsWork()
+    {
+        static const bool works = []
+        {
+            TempFolder empty;
+            return XvfbProcess::run (withPrivateMounts ({ { systemPluginFolder, empty.get() } }, { "/bin/true" })).has_value();
+        }();
+
+        return works;
+    }
+
+    // A plug-in folder holding only a copy of the built synth.
+    void installSynthInto (const TempFolder& pluginFolder)
+    {
+        ASSERT_TRUE (juce::File (SORVENAX_TEST_VST2_FILE).copyFileTo (pluginFolder.get().getChildFile ("SorvenaX.so")));
+    }
+
+    std::optional<juce::String> findWindowNamed (const XvfbServer& x, const juce::String& name)
+    {
+        if (auto found = x.run ({ "xdotool", "search", "--onlyvisible", "--name", "^" + name + "$" }))
+        {
+            auto id = found->upToFirstOccurrenceOf ("\n", false, false).trim();
+
+            if (id.isNotEmpty())
+                return id;
+        }
+
+        return std::nullopt;
+    }
+
+    // No JACK server, and no leak check in a sanitizer build: the installed
+    // binary lets the framework unload libX11 at exit, so what libX11 keeps
+    // can no longer be named and told apart (the test build keeps it loaded
+    // and is leak-checked with the same code), and a traced process could
+    // not stop the world with ptrace for the check anyway.
+    XvfbProcess::Environment installedAppEnvironment()
+    {
+        return { { "JACK_NO_START_SERVER", "1" },
+                 { "ASAN_OPTIONS", juce::SystemStats::getEnvironmentVariable ("ASAN_OPTIONS", {}) + ":detect_leaks=0" } };
+    }
+}
+
+TEST (InstalledApp, LoadsTheSynthFromTheSystemPluginFolder)
+{
+    if (! privateMountsWork())
+        GTEST_SKIP() << "no private mount namespace can be made here";
+
+    TempFolder pluginFolder;
+    installSynthInto (pluginFolder);
+
+    XvfbServer x;
+    ASSERT_TRUE (x.isRunning());
+    AppUnderTest app;
+    ASSERT_TRUE (app.start (x, installedAppEnvironment(), withPrivateMounts ({ { systemPluginFolder, pluginFolder.get() } },
+                                                          { SORVENAX_INSTALLED_APP })));
+
+    auto id = app.waitForMainWindow (startTimeoutMs);
+    ASSERT_TRUE (id.has_value()) << app.getOutput();
+    auto window = app.waitForSettledBounds (*id);
+    ASSERT_TRUE (window.has_value());
+    EXPECT_FALSE (findWindowNamed (x, "Sorvena").has_value()) << "the missing-synth alert came up";
+
+    // The synth's editor restyled the window: a near-black title bar with no
+    // title painted on it, from the "Options" button to the window buttons.
+    juce::Thread::sleep (500);
+    const auto screen = x.takeScreenshot();
+    ASSERT_TRUE (screen.isValid());
+
+    for (int px = window->getX() + 100; px < window->getRight() - 70; px += 3)
+        for (int py = window->getY() + 5; py < window->getY() + 22; py += 4)
+            ASSERT_EQ (screen.getPixelAt (px, py), juce::Colour (0xff101010)) << "title bar at " << px << ", " << py;
+
+    const auto exitCode = app.closeWithTheCloseButton();
+    ASSERT_TRUE (exitCode.has_value()) << app.describeWhyItDidNotClose() << app.getOutput();
+    EXPECT_EQ (*exitCode, 0);
+
+    // Only a loaded synth has a state to store.
+    EXPECT_TRUE (app.readSettings()["filterState"].containsChar ('.')) << app.getOutput();
+}
+
+TEST (InstalledApp, OpensTheSynthFileAtTheSystemPathAndSaysWhenItIsMissing)
+{
+    TempFolder emptyPluginFolder, work;
+    const auto trace = work.get().getChildFile ("trace");
+    juce::StringArray command { "strace", "-f", "-qq", "-e", "trace=open,openat", "-o", trace.getFullPathName(), SORVENAX_INSTALLED_APP };
+
+    if (privateMountsWork())
+        command = withPrivateMounts ({ { systemPluginFolder, emptyPluginFolder.get() } }, command);
+    else if (juce::File (systemPluginFolder).getChildFile ("SorvenaX.so").exists())
+        GTEST_SKIP() << "a synth is installed and no private mount namespace can hide it";
+
+    XvfbServer x;
+    ASSERT_TRUE (x.isRunning());
+    AppUnderTest app;
+    ASSERT_TRUE (app.start (x, installedAppEnvironment(), command));
+
+    std::optional<juce::String> alert;
+    ASSERT_TRUE (waitUntil ([&] { return (alert = findWindowNamed (x, "Sorvena")).has_value(); }, startTimeoutMs))
+        << "no alert came up\n" << app.getOutput();
+
+    juce::Thread::sleep (300);
+    x.pressKey ("Return");
+
+    // A start without a synth is a failed start.
+    const auto exitCode = app.waitForExit (20000);
+    ASSERT_TRUE (exitCode.has_value()) << app.getOutput();
+    EXPECT_EQ (*exitCode, 1);
+
+    // The existence test opens exactly the installed file for reading.
+    const auto opened = trace.loadFileAsString();
+    EXPECT_TRUE (opened.contains ("open(\"/usr/lib/vst/SorvenaX.so\", O_RDONLY)")
+                 || opened.contains ("openat(AT_FDCWD, \"/usr/lib/vst/SorvenaX.so\", O_RDONLY)"))
+        << opened.fromFirstOccurrenceOf ("/usr/lib/vst", true, false).substring (0, 400);
+    EXPECT_FALSE (app.getSettingsFile().exists());
+}
+
+TEST (InstalledApp, TakesWhatTheUserFileLacksFromTheAllUsersFileAndNeverWritesIt)
+{
+    if (! privateMountsWork())
+        GTEST_SKIP() << "no private mount namespace can be made here";
+
+    TempFolder pluginFolder, allUsersRoot;
+    installSynthInto (pluginFolder);
+
+    const auto allUsersFile = allUsersRoot.get().getChildFile (".SorvenaX").getChildFile ("SorvenaX.settings");
+    AppUnderTest::writeSettingsFile (allUsersFile, []
+    {
+        juce::StringPairArray values;
+        values.set ("windowX", "150");
+        values.set ("windowY", "300");
+        return values;
+    }());
+    const auto allUsersText = allUsersFile.loadFileAsString();
+
+    XvfbServer x;
+    ASSERT_TRUE (x.isRunning());
+    AppUnderTest app;
+
+    // The user's own value wins where there is one.
+    app.writeSettings ([]
+    {
+        juce::StringPairArray values;
+        values.set ("windowY", "90");
+        return values;
+    }());
+
+    ASSERT_TRUE (app.start (x, installedAppEnvironment(), withPrivateMounts ({ { systemPluginFolder, pluginFolder.get() },
+                                                            { allUsersSettingsRoot, allUsersRoot.get() } },
+                                                          { SORVENAX_INSTALLED_APP })));
+
+    auto id = app.waitForMainWindow (startTimeoutMs);
+    ASSERT_TRUE (id.has_value()) << app.getOutput();
+    auto window = app.waitForSettledBounds (*id);
+    ASSERT_TRUE (window.has_value());
+    EXPECT_EQ (window->getPosition(), juce::Point<int> (150, 90));
+
+    const auto exitCode = app.closeWithTheCloseButton();
+    ASSERT_TRUE (exitCode.has_value()) << app.describeWhyItDidNotClose() << app.getOutput();
+    EXPECT_EQ (*exitCode, 0);
+
+    EXPECT_EQ (app.readSettings()["windowX"], "150");
+    EXPECT_EQ (allUsersFile.loadFileAsString(), allUsersText);
+    EXPECT_EQ (allUsersFile.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+}
