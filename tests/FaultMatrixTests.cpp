@@ -210,6 +210,17 @@ namespace
                                                 juce::Random (42).fillBitsRandomly (garbage.getData(), garbage.getSize());
                                                 app.getSettingsFile().replaceWithData (garbage.getData(), garbage.getSize());
                                             },                                          Reaction::centredWindow, expectUnreadableFileKept },
+            { "settings nested 200,000 deep", settingsText ("<PROPERTIES><VALUE name=\"windowX\">" + juce::String::repeatedString ("<a>", 200000)
+                                                           + juce::String::repeatedString ("</a>", 200000) + "</VALUE></PROPERTIES>"),
+                                                                                        Reaction::centredWindow, expectUnreadableFileKept },
+            { "audioSetup text nested 200,000 deep", [] (AppUnderTest& app)
+                                            {
+                                                // Stored as text: the reader nests it only when it parses the value.
+                                                auto values = storedByAnEarlierRun();
+                                                values.set ("audioSetup", juce::String::repeatedString ("<a>", 200000) + juce::String::repeatedString ("</a>", 200000));
+                                                app.writeSettings (values);
+                                            },
+                                                                                        Reaction::window, expectOrderlyQuitWroteEverything },
             { "filterState not decodable",  withValue ("filterState", "%%% not base 64 %%%"), Reaction::window, expectOrderlyQuitWroteEverything },
             { "filterState empty (0.)",     withValue ("filterState", "0."),            Reaction::window, expectOrderlyQuitWroteEverything },
             { "windowX/windowY huge",       [] (AppUnderTest& app) { auto v = storedByAnEarlierRun(); v.set ("windowX", "2147483647"); v.set ("windowY", "99999"); app.writeSettings (v); },
@@ -295,7 +306,7 @@ TEST_P (FaultMatrix, NoCrashDocumentedReactionNothingLost)
 }
 
 // The cases are built once the framework runs; their count is fixed here.
-constexpr size_t numFaultCases = 19;
+constexpr size_t numFaultCases = 21;
 
 TEST (FaultMatrixTable, HasTheCountTheSuiteRuns)
 {
