@@ -211,13 +211,13 @@ bool XvfbServer::pressKey (const juce::String& keyName) const
     return run ({ "xdotool", "key", keyName }).has_value();
 }
 
-bool XvfbServer::drag (juce::Point<int> from, int steps, int dy) const
+bool XvfbServer::drag (juce::Point<int> from, const std::vector<juce::Point<int>>& steps) const
 {
     juce::StringArray argv { "xdotool", "mousemove", juce::String (from.x), juce::String (from.y),
                              "sleep", "0.2", "mousedown", "1" };
 
-    for (int i = 0; i < steps; ++i)
-        argv.addArray ({ "mousemove_relative", "--", "0", juce::String (dy) });
+    for (auto step : steps)
+        argv.addArray ({ "mousemove_relative", "--", juce::String (step.x), juce::String (step.y) });
 
     argv.addArray ({ "sleep", "0.1", "mouseup", "1" });
     return run (argv, 60000).has_value();

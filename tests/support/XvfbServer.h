@@ -2,6 +2,8 @@
 
 #include "XvfbProcess.h"
 
+#include <vector>
+
 #include <juce_graphics/juce_graphics.h>
 
 // An X server of a test's own (1280 x 800, 24 bits) on a display number the
@@ -25,9 +27,10 @@ public:
 
     bool click (juce::Point<int> screenPosition) const;
 
-    // Presses the left button at from, moves the pointer by the given steps
-    // of dy pixels each, and releases it: a knob turned by dragging.
-    bool drag (juce::Point<int> from, int steps, int dy) const;
+    // Presses the left button at from, moves the pointer by each of the
+    // steps in turn, and releases it: a knob turned or a window moved by
+    // dragging.
+    bool drag (juce::Point<int> from, const std::vector<juce::Point<int>>& steps) const;
 
     // Ends the server, as a display that goes away before its clients.
     void stop()                                     { server.terminate(); }
