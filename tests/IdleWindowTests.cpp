@@ -1,0 +1,217 @@
+// The main window after it has gone quiet: once nothing has been painted for
+// a while the window stops ticking, yet whatever changes later still reaches
+// the screen, the synth's own controls still answer, and a minimised window
+// keeps the synth's editor open and brings it back to life when restored.
+// Checked on the X server's own pixels and window tree, from outside.
+#include "support/PixelChecks.h"
+#include "support/WindowUnderTest.h"
+#include "support/XvfbProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <regex>
+
+using juce::Rectangle;
+using namespace WindowUnderTest;
+
+namespace
+{
+    // Longer than the three seconds after which an unused window lets go of
+    // its back buffer and stops ticking altogether.
+    constexpr int quietMs = 4000;
+
+    // The synth's "Volume" knob, from its editor's top-left corner.
+    const juce::Point<int> volumeKnob { 58, 118 };
+
+    juce::uint64 windowIdOf (juce::Component& component)
+    {
+        auto* peer = component.getPeer();
+        return peer != nullptr ? (juce::uint64) (juce::pointer_sized_uint) peer->getNativeHandle() : 0;
+    }
+
+    struct XChild { juce::uint64 id; Rectangle<int> screenBounds; };
+
+    // The direct children of an X window, with their places on the screen.
+    std::vector<XChild> childrenOf (juce::uint64 windowId)
+    {
+        std::vector<XChild> children;
+        const auto listing = XvfbProcess::run ({ "xwininfo", "-children", "-id", juce::String (windowId) });
+
+        if (! listing.has_value())
+            return children;
+
+        // "     0x1200003 (has no name): ()  700x500+0+26  +290+176"
+        static const std::regex line (R"(^\s*(0x[0-9a-f]+) .*\s(\d+)x(\d+)[+-]-?\d+[+-]-?\d+\s+([+-]-?\d+)([+-]-?\d+)\s*$)");
+
+        for (const auto& text : juce::StringArray::fromLines (*listing))
+        {
+            std::smatch m;
+            const auto s = text.toStdString();
+
+            if (std::regex_match (s, m, line))
+                children.push_back ({ std::stoull (m[1].str(), nullptr, 16),
+                                      { std::stoi (m[4].str()), std::stoi (m[5].str()), std::stoi (m[2].str()), std::stoi (m[3].str()) } });
+        }
+
+        return children;
+    }
+
+    // The synth's editor is a window of its own, put by the synth inside ours.
+    std::optional<XChild> synthEditorWindowIn (juce::Component& window)
+    {
+        for (const auto& child : childrenOf (windowIdOf (window)))
+            if (child.screenBounds.getWidth() == 700 && child.screenBounds.getHeight() == 500)
+                return child;
+
+        return std::nullopt;
+    }
+
+    juce::Image screenArea (Rectangle<int> area)
+    {
+        const auto file = juce::File::createTempFile (".png");
+        const auto taken = XvfbProcess::run ({ "import", "-window", "root", file.getFullPathName() }).has_value();
+        auto image = taken ? juce::ImageFileFormat::loadFrom (file) : juce::Image();
+        file.deleteFile();
+        return image.isValid() ? image.getClippedImage (area).createCopy() : juce::Image();
+    }
+
+    int differingPixels (const juce::Image& a, const juce::Image& b)
+    {
+        if (! a.isValid() || ! b.isValid() || a.getBounds() != b.getBounds())
+            return -1;
+
+        int count = 0;
+
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (! closeTo (a.getPixelAt (x, y), b.getPixelAt (x, y), 8))
+                    ++count;
+
+        return count;
+    }
+
+    // Pressed, moved up in small steps and released, as a hand turns a knob.
+    bool dragUp (juce::Point<int> screenPosition, int pixels)
+    {
+        juce::StringArray argv { "xdotool", "mousemove", juce::String (screenPosition.x), juce::String (screenPosition.y),
+                                 "sleep", "0.2", "mousedown", "1" };
+
+        for (int i = 0; i < pixels / 2; ++i)
+            argv.addArray ({ "mousemove_relative", "--", "0", "-2" });
+
+        argv.addArray ({ "sleep", "0.1", "mouseup", "1" });
+        return XvfbProcess::run (argv, {}, 30000).has_value();
+    }
+
+    // Turns the synth's volume knob and waits for its editor to show it.
+    ::testing::AssertionResult knobTurnReachesTheScreen (Rectangle<int> synthEditorOnScreen)
+    {
+        const auto knobArea = Rectangle<int> (80, 80).withCentre (synthEditorOnScreen.getPosition() + volumeKnob);
+        const auto before = screenArea (knobArea);
+
+        if (! before.isValid())
+            return ::testing::AssertionFailure() << "no screenshot";
+
+        if (! dragUp (knobArea.getCentre(), 40))
+            return ::testing::AssertionFailure() << "xdotool failed";
+
+        int changed = 0;
+        pumpUntil ([&] { changed = differingPixels (before, screenArea (knobArea)); return changed > 50; }, 5000);
+
+        if (changed > 50)
+            return ::testing::AssertionSuccess();
+
+        return ::testing::AssertionFailure() << "the knob's area changed in " << changed << " pixels only";
+    }
+
+    class IdleWindowTest : public WindowTestBase {};
+}
+
+TEST_F (IdleWindowTest, AfterAQuietSpellTheWindowsOwnChangesReachTheScreen)
+{
+    auto window = create (&settings, withInputChannels());
+    auto* content = window->getMainContentComponent();
+    window->getPluginHolder()->muteInputValue = false;
+    window->setVisible (true);
+    ASSERT_TRUE (pumpUntil ([&] { return synthEditorWindowIn (*window).has_value(); }, 10000));
+    ASSERT_TRUE (pumpUntil ([&] { return ! content->isNotificationShown(); }, 2000));
+
+    pump (quietMs);
+
+    // The bar that warns of a feedback loop comes back, and the window grows for it.
+    window->getPluginHolder()->muteInputValue = true;
+    auto& bar = content->getNotificationArea();
+    ASSERT_TRUE (pumpUntil ([&] { return bar.isShowing(); }, 2000));
+
+    const auto golden = juce::Colours::lightgoldenrodyellow;
+    ASSERT_TRUE (pumpUntil ([&]
+    {
+        const auto image = screenArea (bar.getScreenBounds());
+        return image.isValid() && closeTo (image.getPixelAt (2, 2), golden, 4) && closeTo (image.getPixelAt (2, 28), golden, 4);
+    }, 5000)) << "the bar was never painted on the screen";
+
+    // The synth's editor moved down by the bar's height with it.
+    const auto editorWindow = synthEditorWindowIn (*window);
+    ASSERT_TRUE (editorWindow.has_value());
+    EXPECT_EQ (editorWindow->screenBounds.getY(), bar.getScreenBounds().getBottom());
+}
+
+TEST_F (IdleWindowTest, AfterAQuietSpellTheSynthsEditorAnswersAndRepaintsAControl)
+{
+    auto window = create (&settings);
+    window->setVisible (true);
+    ASSERT_TRUE (pumpUntil ([&] { return synthEditorWindowIn (*window).has_value(); }, 10000));
+
+    pump (quietMs);
+
+    const auto editorWindow = synthEditorWindowIn (*window);
+    ASSERT_TRUE (editorWindow.has_value());
+    EXPECT_TRUE (knobTurnReachesTheScreen (editorWindow->screenBounds));
+}
+
+TEST_F (IdleWindowTest, MinimisedTheSynthsEditorStaysOpenAndAnswersAgainWhenRestored)
+{
+    // Minimising is the window manager's work: a real one runs on this display.
+    const auto twmrc = juce::File::createTempFile (".twmrc");
+    ASSERT_TRUE (twmrc.replaceWithText ("RandomPlacement\nUsePPosition \"on\"\nNoTitle\nTitleFont \"fixed\"\n"
+                                        "ResizeFont \"fixed\"\nMenuFont \"fixed\"\nIconFont \"fixed\"\n"
+                                        "IconManagerFont \"fixed\"\n"));
+    XvfbProcess windowManager;
+    ASSERT_TRUE (windowManager.start ({ "twm", "-f", twmrc.getFullPathName() }, { { "LANG", "C" }, { "LC_ALL", "C" } }));
+    juce::Thread::sleep (500);
+    ASSERT_TRUE (windowManager.isRunning()) << "twm did not start";
+
+    auto window = create (&settings);
+    window->setVisible (true);
+    ASSERT_TRUE (pumpUntil ([&] { return synthEditorWindowIn (*window).has_value(); }, 10000));
+    pump (1000);
+
+    const auto editorBefore = synthEditorWindowIn (*window);
+    ASSERT_TRUE (editorBefore.has_value());
+
+    auto* peer = window->getPeer();
+    ASSERT_NE (peer, nullptr);
+    peer->setMinimised (true);
+    ASSERT_TRUE (pumpUntil ([&] { return peer->isMinimised(); }, 5000)) << "the window manager did not minimise the window";
+
+    // Long enough for the host to see the window minimised several times over.
+    pump (2000);
+    const auto editorWhileMinimised = synthEditorWindowIn (*window);
+    ASSERT_TRUE (editorWhileMinimised.has_value()) << "the synth's editor was closed";
+    EXPECT_EQ (editorWhileMinimised->id, editorBefore->id);
+
+    // The window manager restores a window its client maps again.
+    ASSERT_TRUE (XvfbProcess::run ({ "xdotool", "windowmap", juce::String (windowIdOf (*window)) }).has_value());
+    ASSERT_TRUE (pumpUntil ([&] { return ! peer->isMinimised() && window->isShowing(); }, 5000));
+    pump (1000);
+
+    const auto editorAfter = synthEditorWindowIn (*window);
+    ASSERT_TRUE (editorAfter.has_value());
+    EXPECT_EQ (editorAfter->id, editorBefore->id);
+    EXPECT_TRUE (knobTurnReachesTheScreen (editorAfter->screenBounds));
+
+    window.reset();
+    windowManager.terminate();
+    twmrc.deleteFile();
+}
