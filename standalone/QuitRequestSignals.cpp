@@ -70,8 +70,12 @@ QuitRequestSignals::~QuitRequestSignals()
     if (quitPipe[0] < 0)
         return;
 
+    // The quit has run and the settings are written: a later quit signal
+    // (a second Ctrl+C, a session manager's repeat) is ignored while the
+    // framework tears down, rather than ending the process by that signal.
     for (size_t i = 0; i < std::size (quitSignals); ++i)
-        ::sigaction (quitSignals[i], &previousActions[i], nullptr);
+        if (previousActions[i].sa_handler != SIG_IGN)
+            ::signal (quitSignals[i], SIG_IGN);
 
     LinuxEventLoop::unregisterFdCallback (quitPipe[0]);
     ::close (quitPipe[0]);

@@ -11,7 +11,9 @@ namespace juce
 // at logout or from the session manager, SIGINT from a terminal, SIGHUP when
 // that terminal is closed. Turns them
 // into a call on the message thread, so the same orderly quit runs as for
-// any other platform quit request. Does nothing on other platforms.
+// any other platform quit request. Destroyed once the quit has written
+// everything, it leaves them ignored for the rest of the process's life.
+// Does nothing on other platforms.
 class QuitRequestSignals
 {
 public:

@@ -89,7 +89,11 @@ namespace
 
         std::optional<juce::String> startAndWaitForTheEditor()
         {
-            if (! app.start (x, { { "JACK_NO_START_SERVER", "1" } }))
+            // No leak check in a sanitizer build: these synths' own leaks
+            // (amsynth's presets, the GL driver's JIT code under Nekobi's
+            // editor) are not ours and would end every run with a report.
+            if (! app.start (x, { { "JACK_NO_START_SERVER", "1" },
+                                  { "ASAN_OPTIONS", juce::SystemStats::getEnvironmentVariable ("ASAN_OPTIONS", {}) + ":detect_leaks=0" } }))
                 return std::nullopt;
 
             auto id = app.waitForMainWindow (startTimeoutMs);
