@@ -10,8 +10,6 @@
 #include <gtest/gtest.h>
 
 using namespace juce;
-using WindowUnderTest::pump;
-using WindowUnderTest::pumpUntil;
 
 namespace
 {
@@ -109,13 +107,13 @@ namespace
             ASSERT_NE (app->getMainWindow(), nullptr);
             ASSERT_TRUE (app->getMainWindow()->getPluginHolder()->hasProcessor());
             ASSERT_EQ (PluginHostType::jucePlugInClientCurrentWrapperType, AudioProcessor::wrapperType_VST);
-            pump (200);
+            pumpMessages (200);
         }
 
         void TearDown() override
         {
             ModalComponentManager::getInstance()->cancelAllModalComponents();
-            pump (50);
+            pumpMessages (50);
 
             if (app != nullptr)
                 app->shutdown();
@@ -137,7 +135,7 @@ TEST_F (AppMainWindowTest, IsRestyledAndRestyledAgainByEachReset)
         contentBefore->getProperties().set ("before reset", true);
 
         StandaloneFilterWindow::menuCallback (StandaloneFilterWindow::resetToDefaultsItemId, window);
-        pump (200);
+        pumpMessages (200);
 
         ASSERT_NE (window->getMainContentComponent(), nullptr);
         ASSERT_FALSE (window->getMainContentComponent()->getProperties().contains ("before reset"));
@@ -156,12 +154,12 @@ TEST_F (AppMainWindowTest, QuittingWhileTheOptionsMenuIsOpenRunsNoMenuCommand)
 
     // A menu stays open only while its application is in front.
     window->toFront (true);
-    pump (200);
+    pumpMessages (200);
     window->getOptionsButton().triggerClick();
 
     auto* modalManager = ModalComponentManager::getInstance();
     ASSERT_TRUE (pumpUntil ([&] { return modalManager->getNumModalComponents() > 0; }));
-    pump (100);
+    pumpMessages (100);
     ASSERT_EQ (modalManager->getNumModalComponents(), 1);
     ASSERT_EQ (findOpenDialog(), nullptr);
 

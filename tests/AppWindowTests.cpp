@@ -66,7 +66,7 @@ namespace
     {
         juce::StringArray ports;
 
-        if (auto listing = XvfbProcess::run ({ "jack_lsp", "-s", juce::String (jack.getName()) }))
+        if (auto listing = SpawnedProcess::run ({ "jack_lsp", "-s", juce::String (jack.getName()) }))
             ports.addLines (*listing);
 
         ports.trim();

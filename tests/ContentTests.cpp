@@ -82,7 +82,7 @@ TEST_F (ContentTest, TheBarFollowsTheMuteSettingAndTheWindowBy30Pixels)
     ASSERT_TRUE (content->isNotificationShown());
 
     holder->muteInputValue = false;
-    pump (100);
+    pumpMessages (100);
     EXPECT_FALSE (content->isNotificationShown());
     EXPECT_FALSE (content->getNotificationArea().isVisible());
     EXPECT_EQ (window->getHeight(), height - 30);
@@ -90,7 +90,7 @@ TEST_F (ContentTest, TheBarFollowsTheMuteSettingAndTheWindowBy30Pixels)
     expectWindowFitsContent (*window);
 
     holder->muteInputValue = true;
-    pump (100);
+    pumpMessages (100);
     EXPECT_TRUE (content->isNotificationShown());
     EXPECT_EQ (window->getHeight(), height);
     EXPECT_EQ (content->getEditor()->getPosition(), juce::Point<int> (0, 30));
@@ -103,13 +103,13 @@ TEST_F (ContentTest, WithTheApplicationsChannelsTheBarNeverShows)
     {
         settings.setValue ("shouldMuteInput", stored);
         auto window = create (&settings);
-        pump (50);
+        pumpMessages (50);
 
         auto* content = window->getMainContentComponent();
         EXPECT_FALSE (content->isNotificationShown()) << stored;
 
         window->getPluginHolder()->muteInputValue = ! (bool) window->getPluginHolder()->muteInputValue.getValue();
-        pump (50);
+        pumpMessages (50);
         EXPECT_FALSE (content->isNotificationShown()) << stored;
         EXPECT_EQ (content->getHeight(), content->getEditor()->getHeight());
     }
@@ -193,7 +193,7 @@ TEST_F (ContentTest, TheEditorGoesBeforeTheProcessorAndTheProcessorForgetsIt)
 
     juce::Component::SafePointer<juce::Component> editor (editorOf (*window));
     StandaloneFilterWindow::menuCallback (StandaloneFilterWindow::resetToDefaultsItemId, window.get());
-    pump (50);
+    pumpMessages (50);
 
     EXPECT_EQ (editor, nullptr);
     EXPECT_EQ (window->getPluginHolder()->processor->getActiveEditor(), editorOf (*window));

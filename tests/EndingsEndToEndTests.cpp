@@ -212,7 +212,7 @@ TEST (WholeFile, AHundredKillsDuringSavesNeverLeaveAPartialFile)
     for (int kill = 0; kill < 100; ++kill)
     {
         SCOPED_TRACE (kill);
-        XvfbProcess writer;
+        SpawnedProcess writer;
         ASSERT_TRUE (writer.start ({ SORVENAX_TEST_SETTINGS_WRITER, "save-loop", file.getFullPathName() }));
         juce::Thread::sleep (30 + random.nextInt (120));
         ::kill (writer.getPid(), SIGKILL);

@@ -113,7 +113,7 @@ TEST (HolderTest, FirstStartWithoutSettingsIsMutedWithCreationTimeState)
     auto holder = makeHolder (settings.get());
 
     ASSERT_NE (holder->processor, nullptr);
-    EXPECT_TRUE (env.alerts.isEmpty());
+    EXPECT_TRUE (env.alerts.alerts.empty());
     EXPECT_FALSE (holder->feedbackLoopPossible);
     EXPECT_TRUE (holder->isInputMuted());
     pumpMessages();
@@ -526,7 +526,7 @@ TEST (HolderTest, MissingSynthLeavesTheStoredSettingsUntouched)
         auto settings = env.openSettings();
         auto holder = makeHolder (settings.get());
         EXPECT_EQ (holder->processor, nullptr);
-        EXPECT_EQ (env.alerts.size(), 1);
+        EXPECT_EQ (env.alerts.alerts.size(), 1u);
         EXPECT_EQ (holder->deviceManager.getCurrentAudioDevice(), nullptr);
         holder->savePluginState();
         pumpMessages();

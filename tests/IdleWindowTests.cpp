@@ -5,7 +5,7 @@
 // Checked on the X server's own pixels and window tree, from outside.
 #include "support/PixelChecks.h"
 #include "support/WindowUnderTest.h"
-#include "support/XvfbProcess.h"
+#include "support/SpawnedProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ namespace
     std::vector<XChild> childrenOf (juce::uint64 windowId)
     {
         std::vector<XChild> children;
-        const auto listing = XvfbProcess::run ({ "xwininfo", "-children", "-id", juce::String (windowId) });
+        const auto listing = SpawnedProcess::run ({ "xwininfo", "-children", "-id", juce::String (windowId) });
 
         if (! listing.has_value())
             return children;
@@ -70,7 +70,7 @@ namespace
     juce::Image screenArea (Rectangle<int> area)
     {
         const auto file = juce::File::createTempFile (".png");
-        const auto taken = XvfbProcess::run ({ "import", "-window", "root", file.getFullPathName() }).has_value();
+        const auto taken = SpawnedProcess::run ({ "import", "-window", "root", file.getFullPathName() }).has_value();
         auto image = taken ? juce::ImageFileFormat::loadFrom (file) : juce::Image();
         file.deleteFile();
         return image.isValid() ? image.getClippedImage (area).createCopy() : juce::Image();
@@ -101,7 +101,7 @@ namespace
             argv.addArray ({ "mousemove_relative", "--", "0", "-2" });
 
         argv.addArray ({ "sleep", "0.1", "mouseup", "1" });
-        return XvfbProcess::run (argv, {}, 30000).has_value();
+        return SpawnedProcess::run (argv, {}, 30000).has_value();
     }
 
     // Turns the synth's volume knob and waits for its editor to show it.
@@ -137,7 +137,7 @@ TEST_F (IdleWindowTest, AfterAQuietSpellTheWindowsOwnChangesReachTheScreen)
     ASSERT_TRUE (pumpUntil ([&] { return synthEditorWindowIn (*window).has_value(); }, 10000));
     ASSERT_TRUE (pumpUntil ([&] { return ! content->isNotificationShown(); }, 2000));
 
-    pump (quietMs);
+    pumpMessages (quietMs);
 
     // The bar that warns of a feedback loop comes back, and the window grows for it.
     window->getPluginHolder()->muteInputValue = true;
@@ -163,7 +163,7 @@ TEST_F (IdleWindowTest, AfterAQuietSpellTheSynthsEditorAnswersAndRepaintsAContro
     window->setVisible (true);
     ASSERT_TRUE (pumpUntil ([&] { return synthEditorWindowIn (*window).has_value(); }, 10000));
 
-    pump (quietMs);
+    pumpMessages (quietMs);
 
     const auto editorWindow = synthEditorWindowIn (*window);
     ASSERT_TRUE (editorWindow.has_value());
@@ -177,7 +177,7 @@ TEST_F (IdleWindowTest, MinimisedTheSynthsEditorStaysOpenAndAnswersAgainWhenRest
     ASSERT_TRUE (twmrc.replaceWithText ("RandomPlacement\nUsePPosition \"on\"\nNoTitle\nTitleFont \"fixed\"\n"
                                         "ResizeFont \"fixed\"\nMenuFont \"fixed\"\nIconFont \"fixed\"\n"
                                         "IconManagerFont \"fixed\"\n"));
-    XvfbProcess windowManager;
+    SpawnedProcess windowManager;
     ASSERT_TRUE (windowManager.start ({ "twm", "-f", twmrc.getFullPathName() }, { { "LANG", "C" }, { "LC_ALL", "C" } }));
     juce::Thread::sleep (500);
     ASSERT_TRUE (windowManager.isRunning()) << "twm did not start";
@@ -185,7 +185,7 @@ TEST_F (IdleWindowTest, MinimisedTheSynthsEditorStaysOpenAndAnswersAgainWhenRest
     auto window = create (&settings);
     window->setVisible (true);
     ASSERT_TRUE (pumpUntil ([&] { return synthEditorWindowIn (*window).has_value(); }, 10000));
-    pump (1000);
+    pumpMessages (1000);
 
     const auto editorBefore = synthEditorWindowIn (*window);
     ASSERT_TRUE (editorBefore.has_value());
@@ -196,15 +196,15 @@ TEST_F (IdleWindowTest, MinimisedTheSynthsEditorStaysOpenAndAnswersAgainWhenRest
     ASSERT_TRUE (pumpUntil ([&] { return peer->isMinimised(); }, 5000)) << "the window manager did not minimise the window";
 
     // Long enough for the host to see the window minimised several times over.
-    pump (2000);
+    pumpMessages (2000);
     const auto editorWhileMinimised = synthEditorWindowIn (*window);
     ASSERT_TRUE (editorWhileMinimised.has_value()) << "the synth's editor was closed";
     EXPECT_EQ (editorWhileMinimised->id, editorBefore->id);
 
     // The window manager restores a window its client maps again.
-    ASSERT_TRUE (XvfbProcess::run ({ "xdotool", "windowmap", juce::String (windowIdOf (*window)) }).has_value());
+    ASSERT_TRUE (SpawnedProcess::run ({ "xdotool", "windowmap", juce::String (windowIdOf (*window)) }).has_value());
     ASSERT_TRUE (pumpUntil ([&] { return ! peer->isMinimised() && window->isShowing(); }, 5000));
-    pump (1000);
+    pumpMessages (1000);
 
     const auto editorAfter = synthEditorWindowIn (*window);
     ASSERT_TRUE (editorAfter.has_value());

@@ -63,7 +63,7 @@ namespace
         static const bool works = []
         {
             TempFolder empty;
-            return XvfbProcess::run (withPrivateMounts ({ { systemPluginFolder, empty.get() } }, { "/bin/true" })).has_value();
+            return SpawnedProcess::run (withPrivateMounts ({ { systemPluginFolder, empty.get() } }, { "/bin/true" })).has_value();
         }();
 
         return works;
@@ -93,7 +93,7 @@ namespace
     // can no longer be named and told apart (the test build keeps it loaded
     // and is leak-checked with the same code), and a traced process could
     // not stop the world with ptrace for the check anyway.
-    XvfbProcess::Environment installedAppEnvironment()
+    SpawnedProcess::Environment installedAppEnvironment()
     {
         return { { "JACK_NO_START_SERVER", "1" },
                  { "ASAN_OPTIONS", juce::SystemStats::getEnvironmentVariable ("ASAN_OPTIONS", {}) + ":detect_leaks=0" } };

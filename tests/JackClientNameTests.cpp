@@ -20,7 +20,7 @@ TEST (JackClientName, TheApplicationAppearsInJackAsSorvenaX)
     {
         ports.clear();
 
-        if (auto listing = XvfbProcess::run ({ "jack_lsp", "-s", juce::String (jack.getName()) }))
+        if (auto listing = SpawnedProcess::run ({ "jack_lsp", "-s", juce::String (jack.getName()) }))
             ports.addLines (*listing);
 
         ports.trim();

@@ -23,21 +23,6 @@ namespace
         return std::make_unique<StandalonePluginHolder> (settings, Array<PluginInOuts> { PluginInOuts { 0, 2 } });
     }
 
-    bool waitFor (const std::function<bool()>& condition, int timeoutMs)
-    {
-        const auto end = Time::getMillisecondCounter() + (uint32) timeoutMs;
-
-        while (! condition())
-        {
-            if (Time::getMillisecondCounter() > end)
-                return false;
-
-            pumpMessages (10);
-        }
-
-        return true;
-    }
-
     void sendToPlayer (StandalonePluginHolder& holder, MidiMessage message)
     {
         message.setTimeStamp (Time::getMillisecondCounterHiRes() * 0.001);
@@ -100,12 +85,12 @@ TEST_F (JackTest, NoteOnFromMidiComesOutOfTheDevice)
 
     // Silence before any note.
     monitor.restartMeasurement();
-    ASSERT_TRUE (waitFor ([&] { return monitor.getFramesMeasured() > 22050; }, 5000)) << "the server's clock runs";
+    ASSERT_TRUE (pumpUntil ([&] { return monitor.getFramesMeasured() > 22050; }, 5000)) << "the server's clock runs";
     EXPECT_EQ (monitor.getPeak(), 0.0f);
 
     sendToPlayer (*holder, MidiMessage::noteOn (1, 60, (uint8) 110));
     monitor.restartMeasurement();
-    EXPECT_TRUE (waitFor ([&] { return monitor.getPeak() > 0.001f; }, 5000))
+    EXPECT_TRUE (pumpUntil ([&] { return monitor.getPeak() > 0.001f; }, 5000))
         << "peak " << monitor.getPeak() << " over " << monitor.getFramesMeasured() << " frames";
 
     sendToPlayer (*holder, MidiMessage::allNotesOff (1));

@@ -1,6 +1,6 @@
 // The real application started where no window can be shown: it says why on
 // standard error and ends with a failure code, instead of waiting forever.
-#include "support/XvfbProcess.h"
+#include "support/SpawnedProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -51,14 +51,14 @@ TEST (NoDisplay, TheApplicationSaysSoOnStandardErrorAndEndsWithAFailureCode)
 
         argv.addArray ({ "sh", "-c", "exec \"$0\" 2>\"$1\" >/dev/null", SORVENAX_TEST_APP, errors.getFullPathName() });
 
-        XvfbProcess::Environment environment { { "HOME", home.getFullPathName() },
+        SpawnedProcess::Environment environment { { "HOME", home.getFullPathName() },
                                                { "SORVENAX_TEST_SYNTH_DIR", juce::File (SORVENAX_TEST_VST2_FILE).getParentDirectory().getFullPathName() + "/" },
                                                { "JACK_NO_START_SERVER", "1" } };
 
         if (! c.unsetDisplay)
             environment["DISPLAY"] = c.display;
 
-        XvfbProcess app;
+        SpawnedProcess app;
         ASSERT_TRUE (app.start (argv, environment));
         const auto exitCode = app.waitForExit (30000);
 

@@ -3,6 +3,7 @@
 // listener lock; neither may then wait for the other's.
 #include "wrapper/PluginProcessor.h"
 #include "support/SynthFixture.h"
+#include "support/Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -76,8 +77,7 @@ TEST (ForwardingParameterLocks, GestureAndHostedChangeOnTwoThreadsFinish)
     changes.join();
 
     // Every gesture still reaches the synth's side, once.
-    for (int i = 0; i < 100 && onSynth.ends < rounds; ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    pumpUntil ([&] { return onSynth.ends >= rounds; }, 2000);
 
     EXPECT_EQ (onSynth.begins, rounds);
     EXPECT_EQ (onSynth.ends, rounds);

@@ -24,7 +24,7 @@ namespace
     void resetOnce (juce::StandaloneFilterWindow& window)
     {
         juce::StandaloneFilterWindow::menuCallback (juce::StandaloneFilterWindow::resetToDefaultsItemId, &window);
-        pump (5);
+        pumpMessages (5);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "support/QuietProcessor.h"
 #include "support/ScriptedAudioDevice.h"
 #include "support/SettingsWriteCounter.h"
+#include "support/SpawnedProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -59,21 +60,6 @@ namespace
     std::unique_ptr<StandalonePluginHolder> makeHolder (PropertySet* settings)
     {
         return std::make_unique<StandalonePluginHolder> (settings, Array<StandalonePluginHolder::PluginInOuts> { StandalonePluginHolder::PluginInOuts { 0, 2 } });
-    }
-
-    bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
-    {
-        const auto deadline = Time::getMillisecondCounter() + (uint32) timeoutMs;
-
-        while (! condition())
-        {
-            if (Time::getMillisecondCounter() > deadline)
-                return false;
-
-            pumpMessages (20);
-        }
-
-        return true;
     }
 }
 
@@ -130,18 +116,17 @@ TEST (SettingsFileSaver, ALockHeldElsewhereDelaysARunningSaveButNotTheLastOne)
     SettingsFileSaver saver (settings, options, 3000);
 
     // The framework's lock is per process: another process holds it.
-    ChildProcess holder;
-    ASSERT_TRUE (holder.start (StringArray { SORVENAX_TEST_SETTINGS_WRITER, "hold-lock", file.getFullPathName(), "3000" }));
-    char said[8] = {};
-    ASSERT_EQ (holder.readProcessOutput (said, 7), 7);
-    ASSERT_STREQ (said, "locked\n");
+    SpawnedProcess holder;
+    const auto said = temp.folder.getChildFile ("holder-output");
+    ASSERT_TRUE (holder.start ({ SORVENAX_TEST_SETTINGS_WRITER, "hold-lock", file.getFullPathName(), "3000" }, {}, said));
+    ASSERT_TRUE (waitUntil ([&] { return said.loadFileAsString() == "locked\n"; }, 10000)) << said.loadFileAsString();
     settings.setValue ("windowX", "5");
     EXPECT_FALSE (saver.saveIfNeeded (100));
     EXPECT_FALSE (file.existsAsFile());
 
     saver.saveBeforeExit (100);
     EXPECT_EQ (onDisk (file)["windowX"], "5");
-    holder.kill();
+    holder.terminate();
 }
 
 // A settings file that is a link to one kept elsewhere (dotfiles in a

@@ -14,41 +14,26 @@ void wait (int milliseconds)   { Thread::sleep (milliseconds); }
 
 std::optional<String> waitForWindowNamed (const XvfbServer& x, const String& name, int timeoutMs)
 {
-    const auto deadline = Time::getMillisecondCounter() + (uint32) timeoutMs;
+    String id;
 
-    do
+    const auto shown = waitUntil ([&]
     {
         if (auto found = x.run ({ "xdotool", "search", "--onlyvisible", "--name", "^" + name + "$" }))
-        {
-            auto id = found->upToFirstOccurrenceOf ("\n", false, false).trim();
+            id = found->upToFirstOccurrenceOf ("\n", false, false).trim();
 
-            if (id.isNotEmpty())
-                return id;
-        }
+        return id.isNotEmpty();
+    }, timeoutMs);
 
-        wait (100);
-    }
-    while (Time::getMillisecondCounter() < deadline);
-
-    return std::nullopt;
+    return shown ? std::optional<String> (id) : std::nullopt;
 }
 
 bool waitUntilGone (const XvfbServer& x, const String& name, int timeoutMs)
 {
-    const auto deadline = Time::getMillisecondCounter() + (uint32) timeoutMs;
-
-    do
+    return waitUntil ([&]
     {
         auto found = x.run ({ "xdotool", "search", "--onlyvisible", "--name", "^" + name + "$" });
-
-        if (! found.has_value() || found->trim().isEmpty())
-            return true;
-
-        wait (100);
-    }
-    while (Time::getMillisecondCounter() < deadline);
-
-    return false;
+        return ! found.has_value() || found->trim().isEmpty();
+    }, timeoutMs);
 }
 
 std::unique_ptr<XmlElement> storedAudioSetup (const AppUnderTest& app)
@@ -59,7 +44,7 @@ std::unique_ptr<XmlElement> storedAudioSetup (const AppUnderTest& app)
 // The framework's JACK client of the application and what its ports feed.
 StringArray appPortConnections (const JackServer& jack)
 {
-    auto listed = XvfbProcess::run ({ "jack_lsp", "-c" }, { { "JACK_DEFAULT_SERVER", String (jack.getName()) } });
+    auto listed = SpawnedProcess::run ({ "jack_lsp", "-c" }, { { "JACK_DEFAULT_SERVER", String (jack.getName()) } });
     StringArray lines;
 
     if (listed.has_value())
@@ -138,38 +123,18 @@ protected:
     // server's outputs.
     bool waitForAppPorts (int timeoutMs = 15000)
     {
-        const auto deadline = Time::getMillisecondCounter() + (uint32) timeoutMs;
-
-        do
+        return waitUntil ([&]
         {
             const auto connections = appPortConnections (jack).joinIntoString ("\n");
-
-            if (connections.contains ("SorvenaX:") && connections.contains ("system:playback_1"))
-                return true;
-
-            wait (200);
-        }
-        while (Time::getMillisecondCounter() < deadline);
-
-        return false;
+            return connections.contains ("SorvenaX:") && connections.contains ("system:playback_1");
+        }, timeoutMs);
     }
 
     // Waits until the application shows this many windows (an open list
     // is a window of its own).
     bool waitForWindowCount (int count, int timeoutMs = 10000)
     {
-        const auto deadline = Time::getMillisecondCounter() + (uint32) timeoutMs;
-
-        do
-        {
-            if (app.findVisibleWindows().size() == count)
-                return true;
-
-            wait (100);
-        }
-        while (Time::getMillisecondCounter() < deadline);
-
-        return false;
+        return waitUntil ([&] { return app.findVisibleWindows().size() == count; }, timeoutMs);
     }
 
     // Opens a combo box's list with a click and picks an entry with keys.

@@ -90,7 +90,7 @@ TEST_F (SettingsDialogOnJackTest, ChoicesTakeEffectAtOnceAndTheNextStartUsesThem
     ASSERT_NE (holder->deviceManager.getCurrentAudioDevice(), nullptr);
 
     ModalComponentManager::getInstance()->cancelAllModalComponents();
-    pump (50);
+    pumpMessages (50);
     holder.reset();
 
     auto stored = parseXML (settings.getValue ("audioSetup"));

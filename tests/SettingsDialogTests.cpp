@@ -87,7 +87,7 @@ TEST_F (SettingsDialogTest, WithFeedbackLoopTheMuteRowSitsAboveTheSelector)
 TEST_F (SettingsDialogTest, ClickingTheMuteToggleReachesTheHolderAndItsSettings)
 {
     makeHolder ({ 1, 2 });
-    pump (50);
+    pumpMessages (50);
     ASSERT_TRUE (holder->isInputMuted());
 
     auto* content = openDialog();
@@ -97,19 +97,19 @@ TEST_F (SettingsDialogTest, ClickingTheMuteToggleReachesTheHolderAndItsSettings)
     EXPECT_TRUE (toggle->getToggleState());
 
     toggle->triggerClick();
-    pump (100);
+    pumpMessages (100);
     EXPECT_FALSE ((bool) holder->muteInputValue.getValue());
     EXPECT_FALSE (holder->isInputMuted());
 
     toggle->triggerClick();
-    pump (100);
+    pumpMessages (100);
     EXPECT_TRUE ((bool) holder->muteInputValue.getValue());
     EXPECT_TRUE (holder->isInputMuted());
 
     toggle->triggerClick();
-    pump (100);
+    pumpMessages (100);
     ModalComponentManager::getInstance()->cancelAllModalComponents();
-    pump (50);
+    pumpMessages (50);
     holder.reset();
     EXPECT_EQ (settings.getValue ("shouldMuteInput"), "0");
 }
@@ -153,7 +153,7 @@ TEST_F (SettingsDialogTest, EscapeClosesTheDialogAndTheHolderKeepsRunning)
     ASSERT_NE (openDialog(), nullptr);
 
     EXPECT_TRUE (static_cast<Component*> (dialog)->keyPressed (KeyPress (KeyPress::escapeKey)));
-    pump (100);
+    pumpMessages (100);
 
     EXPECT_EQ (findSettingsDialog(), nullptr);
     EXPECT_EQ (ModalComponentManager::getInstance()->getNumModalComponents(), 0);
@@ -195,7 +195,7 @@ TEST_F (SettingsDialogTest, HolderGoingWhileTheDialogIsOpenTakesTheDialogsConten
     EXPECT_EQ (content, nullptr);
     EXPECT_EQ (findSettingsDialog(), nullptr);
 
-    pump (100);
+    pumpMessages (100);
     EXPECT_EQ (ModalComponentManager::getInstance()->getNumModalComponents(), 0);
 }
 
@@ -210,7 +210,7 @@ TEST_F (SettingsDialogTest, ClosingAllDialogsOfAHolderFreesTheirContentAtOnce)
     EXPECT_EQ (findSettingsDialog(), nullptr);
 
     holder.reset();
-    pump (100);
+    pumpMessages (100);
     EXPECT_EQ (ModalComponentManager::getInstance()->getNumModalComponents(), 0);
 }
 
@@ -239,7 +239,7 @@ TEST_F (SettingsDialogTest, BufferSizeChosenInTheDialogIsUsedAtOnceAndStored)
     EXPECT_TRUE (reopened->isPlaying());
 
     ModalComponentManager::getInstance()->cancelAllModalComponents();
-    pump (50);
+    pumpMessages (50);
     holder.reset();
 
     auto stored = parseXML (settings.getValue ("audioSetup"));
@@ -259,7 +259,7 @@ TEST (SettingsDialogEntryTest, OptionsMenuItemAndNotificationButtonOpenTheDialog
     // muted input shows the notification bar.
     StandaloneFilterWindow window ("SorvenaX", Colours::black, &settings, { PluginInOuts { 1, 2 } });
     window.setVisible (true);
-    pump (100);
+    pumpMessages (100);
 
     auto* content = dynamic_cast<StandaloneFilterWindow::MainContentComponent*> (window.getContentComponent());
     ASSERT_NE (content, nullptr);
@@ -271,7 +271,7 @@ TEST (SettingsDialogEntryTest, OptionsMenuItemAndNotificationButtonOpenTheDialog
     {
         SCOPED_TRACE (entry.name);
         entry.open();
-        pump (100);
+        pumpMessages (100);
 
         auto* dialog = findSettingsDialog();
         ASSERT_NE (dialog, nullptr);
@@ -279,7 +279,7 @@ TEST (SettingsDialogEntryTest, OptionsMenuItemAndNotificationButtonOpenTheDialog
         EXPECT_EQ (&settingsComponent->getHolder(), window.getPluginHolder());
 
         ModalComponentManager::getInstance()->cancelAllModalComponents();
-        pump (100);
+        pumpMessages (100);
         EXPECT_EQ (findSettingsDialog(), nullptr);
     }
 }
@@ -309,7 +309,7 @@ TEST (SettingsDialogQuitTest, QuitRequestClosesTheDialogStoresStateAndEndsShortl
     userSettings->removeValue ("filterState");
 
     window->getPluginHolder()->showAudioSettingsDialog();
-    pump (50);
+    pumpMessages (50);
     ASSERT_NE (findSettingsDialog(), nullptr);
     ASSERT_EQ (ModalComponentManager::getInstance()->getNumModalComponents(), 1);
 

@@ -5,7 +5,8 @@
 #include "wrapper/VSTSizeRequest.h"
 #include "support/ScopedClientWrapperType.h"
 #include "support/SynthFixture.h"
-#include "support/XvfbProcess.h"
+#include "support/Waiting.h"
+#include "support/SpawnedProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -18,24 +19,8 @@ namespace
 
     bool clickAt (Point<int> screenPosition)
     {
-        return XvfbProcess::run ({ "xdotool", "mousemove", String (screenPosition.x), String (screenPosition.y),
+        return SpawnedProcess::run ({ "xdotool", "mousemove", String (screenPosition.x), String (screenPosition.y),
                                    "click", "1" }, {}, 10000).has_value();
-    }
-
-    template <typename Condition>
-    bool pumpUntil (Condition&& condition, int timeoutMs)
-    {
-        const auto end = Time::getMillisecondCounter() + (uint32) timeoutMs;
-
-        while (! condition())
-        {
-            if (Time::getMillisecondCounter() > end)
-                return false;
-
-            MessageManager::getInstance()->runDispatchLoopUntil (20);
-        }
-
-        return true;
     }
 
     bool requestIs (const AudioPluginInstance& instance, int64 width, int64 height)
@@ -70,7 +55,7 @@ TEST (SizeRequestEndToEnd, WindowFollowsTheSynthsResizeButtonWithinATimerTick)
     const auto frameHeight = window.getHeight() - 500;
 
     // Let the synth open its editor inside ours and settle.
-    MessageManager::getInstance()->runDispatchLoopUntil (2000);
+    pumpMessages (2000);
 
     struct Step { int widthBefore, widthAfter, heightAfter; };
 
@@ -98,10 +83,10 @@ TEST (SizeRequestEndToEnd, WindowFollowsTheSynthsResizeButtonWithinATimerTick)
 
         // Applied once: the size stays put on later ticks.
         editor->setSize (step.widthAfter - 50, step.heightAfter - 50);
-        MessageManager::getInstance()->runDispatchLoopUntil (1200);
+        pumpMessages (1200);
         EXPECT_EQ (editor->getWidth(), step.widthAfter - 50);
         editor->setSize (step.widthAfter, step.heightAfter);
-        MessageManager::getInstance()->runDispatchLoopUntil (100);
+        pumpMessages (100);
     }
 
     window.clearContentComponent();

@@ -2,6 +2,7 @@
 // one request with the height of another.
 #include "wrapper/VSTSizeRequest.h"
 #include "support/MinimalVst2Plugin.h"
+#include "support/Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ TEST (SizeRequestRecording, WidthAndHeightAreReadFromTheSameRequest)
     });
 
     while (! done)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        pumpMessages (10);
 
     plugin.join();
     reader.join();

@@ -5,6 +5,7 @@
 #include "wrapper/VSTSizeRequest.h"
 #include "support/MinimalVst2Plugin.h"
 #include "support/ScopedClientWrapperType.h"
+#include "support/Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -106,8 +107,7 @@ TEST (SizeRequestRecording, AcceptsRequestsFromThePluginsOwnThread)
     });
 
     // The framework's standard handling locks the message thread: keep it running.
-    for (int i = 0; i < 200 && ! done; ++i)
-        MessageManager::getInstance()->runDispatchLoopUntil (10);
+    pumpUntil ([&] { return done.load(); }, 2000);
 
     pluginThread.join();
 

@@ -43,7 +43,7 @@ TEST_F (WindowTest, ResetKeepsThePositionFollowsTheNewEditorAndKeepsTheDeviceOpe
     ASSERT_EQ (window->getWidth(), 800 + border.getLeftAndRight());
 
     StandaloneFilterWindow::menuCallback (StandaloneFilterWindow::resetToDefaultsItemId, window.get());
-    pump (100);
+    pumpMessages (100);
 
     auto* content = window->getMainContentComponent();
     ASSERT_NE (content, nullptr);

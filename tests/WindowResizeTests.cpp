@@ -1,7 +1,7 @@
 // Resizing the main window around a resizable editor: the decorator
 // constrainer lets the editor decide and keeps the opposite edge in place.
 #include "support/WindowUnderTest.h"
-#include "support/XvfbProcess.h"
+#include "support/SpawnedProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -144,13 +144,13 @@ TEST_F (ResizableWindowTest, DraggingTheLeftEdgeWithTheMouseKeepsTheRightEdge)
     build (false);
     window->setTopLeftPosition (500, 150);
     window->setVisible (true);
-    pump (300);
+    pumpMessages (300);
 
     const auto before = window->getScreenBounds();
     const auto border = window->getContentComponentBorder();
     const auto y = before.getCentreY();
 
-    ASSERT_TRUE (XvfbProcess::run ({ "xdotool",
+    ASSERT_TRUE (SpawnedProcess::run ({ "xdotool",
                                      "mousemove", juce::String (before.getX() + 1), juce::String (y), "sleep", "0.2",
                                      "mousedown", "1", "sleep", "0.2",
                                      "mousemove", juce::String (before.getX() - 60), juce::String (y), "sleep", "0.2",
@@ -159,7 +159,7 @@ TEST_F (ResizableWindowTest, DraggingTheLeftEdgeWithTheMouseKeepsTheRightEdge)
 
     // Let the window see every event the pointer made.
     for (int i = 0; i < 10; ++i)
-        pump (50);
+        pumpMessages (50);
 
     const auto after = window->getScreenBounds();
     EXPECT_EQ (after.getRight(), before.getRight());

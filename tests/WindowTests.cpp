@@ -214,20 +214,20 @@ TEST_F (WindowTest, TheOptionsButtonOpensTheMenuAndDismissingItDoesNothing)
     // A menu stays open only while its application is in front.
     window->setVisible (true);
     window->toFront (true);
-    pump (200);
+    pumpMessages (200);
 
     EXPECT_TRUE (window->getOptionsButton().getTriggeredOnMouseDown());
     window->getOptionsButton().triggerClick();
 
     auto* modalManager = juce::ModalComponentManager::getInstance();
     ASSERT_TRUE (pumpUntil ([&] { return modalManager->getNumModalComponents() > 0; }));
-    pump (100);
+    pumpMessages (100);
     ASSERT_EQ (modalManager->getNumModalComponents(), 1);
     EXPECT_EQ (dynamic_cast<juce::DialogWindow*> (modalManager->getModalComponent (0)), nullptr);
 
     // A click outside or Escape: the menu ends with 0.
     modalManager->cancelAllModalComponents();
-    pump (200);
+    pumpMessages (200);
 
     EXPECT_EQ (modalManager->getNumModalComponents(), 0);
     EXPECT_EQ (window->getMainContentComponent(), content);
@@ -237,7 +237,7 @@ TEST_F (WindowTest, TheOptionsButtonOpensTheMenuAndDismissingItDoesNothing)
 
     // And the callback itself, given 0, leaves everything as it is.
     StandaloneFilterWindow::menuCallback (0, window.get());
-    pump (100);
+    pumpMessages (100);
     EXPECT_EQ (modalManager->getNumModalComponents(), 0);
     EXPECT_EQ (window->getMainContentComponent(), content);
     EXPECT_EQ (settings.getValue ("filterState"), "0.");
@@ -249,31 +249,31 @@ TEST_F (WindowTest, AChoiceArrivingAfterTheWindowHasGoneIsIgnored)
     auto window = create (&settings);
     window->setVisible (true);
     window->toFront (true);
-    pump (200);
+    pumpMessages (200);
 
     window->getOptionsButton().triggerClick();
 
     auto* modalManager = juce::ModalComponentManager::getInstance();
     ASSERT_TRUE (pumpUntil ([&] { return modalManager->getNumModalComponents() > 0; }));
-    pump (100);
+    pumpMessages (100);
     ASSERT_EQ (modalManager->getNumModalComponents(), 1);
     juce::Component::SafePointer<juce::Component> menu (modalManager->getModalComponent (0));
 
     window.reset();
-    pump (50);
+    pumpMessages (50);
 
     // "Reset to default state" chosen from the menu that outlived its window.
     if (menu != nullptr)
         menu->exitModalState (StandaloneFilterWindow::resetToDefaultsItemId);
 
-    pump (200);
+    pumpMessages (200);
 
     EXPECT_EQ (settings.getValue ("filterState"), "0.");
     EXPECT_TRUE (alerts.alerts.empty());
 
     StandaloneFilterWindow::menuCallback (StandaloneFilterWindow::resetToDefaultsItemId, nullptr);
     StandaloneFilterWindow::menuCallback (StandaloneFilterWindow::audioSettingsItemId, nullptr);
-    pump (100);
+    pumpMessages (100);
     EXPECT_EQ (modalManager->getNumModalComponents(), 0);
 }
 

@@ -2,6 +2,7 @@
 // order is what is promised, around a recording instance).
 #include "support/RecordingInstance.h"
 #include "support/SynthFixture.h"
+#include "support/Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -271,7 +272,7 @@ TEST (WrapperProcessor, GesturesOnTheForwardingParameterReachTheSynthOnce)
     mine->endChangeGesture();
 
     // The synth's side hears it from the message thread.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    pumpMessages (50);
 
     EXPECT_EQ (onSynth.begins, std::vector<int> { 1 });
     EXPECT_EQ (onSynth.ends, std::vector<int> { 1 });

@@ -71,7 +71,7 @@ juce::StringPairArray AppUnderTest::readSettings() const
     return file.getAllProperties();
 }
 
-bool AppUnderTest::start (const XvfbServer& displayToUse, const XvfbProcess::Environment& extraEnvironment,
+bool AppUnderTest::start (const XvfbServer& displayToUse, const SpawnedProcess::Environment& extraEnvironment,
                           const juce::StringArray& command)
 {
     display = &displayToUse;
@@ -116,20 +116,12 @@ juce::StringArray AppUnderTest::findVisibleWindows() const
 
 std::optional<juce::String> AppUnderTest::waitForMainWindow (int timeoutMs) const
 {
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    juce::StringArray windows;
 
-    do
-    {
-        auto windows = findVisibleWindows();
+    if (! waitUntil ([&] { windows = findVisibleWindows(); return ! windows.isEmpty(); }, timeoutMs))
+        return std::nullopt;
 
-        if (! windows.isEmpty())
-            return windows[0];
-
-        juce::Thread::sleep (100);
-    }
-    while (juce::Time::getMillisecondCounter() < deadline);
-
-    return std::nullopt;
+    return windows[0];
 }
 
 std::optional<juce::Rectangle<int>> AppUnderTest::getWindowBounds (const juce::String& windowId) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Waiting.h"
 #include "XvfbServer.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -30,7 +31,7 @@ public:
     juce::StringPairArray readSettings() const;
 
     // The command is the test build of the application unless one is given.
-    bool start (const XvfbServer& display, const XvfbProcess::Environment& extraEnvironment = {},
+    bool start (const XvfbServer& display, const SpawnedProcess::Environment& extraEnvironment = {},
                 const juce::StringArray& command = {});
     std::optional<int> waitForExit (int timeoutMs)          { return process.waitForExit (timeoutMs); }
     bool isRunning()                                        { return process.isRunning(); }
@@ -58,7 +59,7 @@ private:
     const XvfbServer* display = nullptr;
     juce::File home, synthFolder, outputFile;
     bool ownsHome = true;
-    XvfbProcess process;
+    SpawnedProcess process;
     juce::String closeAttempts;
 
     bool hasFocus() const;
@@ -66,19 +67,3 @@ private:
 
     AppUnderTest& operator= (const AppUnderTest&) = delete;
 };
-
-// Polls a condition of another process (or of the X server) until it holds.
-inline bool waitUntil (const std::function<bool()>& condition, int timeoutMs)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > deadline)
-            return false;
-
-        juce::Thread::sleep (100);
-    }
-
-    return true;
-}

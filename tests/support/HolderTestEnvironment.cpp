@@ -1,39 +1,21 @@
 #include "HolderTestEnvironment.h"
-#include "TestSynthLocation.h"
 #include "standalone/SettingsFileOptions.h"
-#include "wrapper/HostedSynthLoader.h"
 
 #include <juce_events/juce_events.h>
 
 using namespace juce;
 
-HolderTestEnvironment::HolderTestEnvironment (Synth synth)
-    : folder (File::createTempFile ("sorvenax-holder"))
+HolderTestEnvironment::HolderTestEnvironment (Synth contents)
+    : synth (contents == Synth::installed ? ScopedSynthLocation::Contents::builtVst2
+                                          : ScopedSynthLocation::Contents::nothing)
 {
-    folder.createDirectory();
-
-    if (synth == Synth::installed)
-    {
-        const File built (SORVENAX_TEST_VST2_FILE);
-        built.createSymbolicLink (folder.getChildFile ("SorvenaX.so"), true);
-    }
-
-    TestSynthLocation::set (folder.getFullPathName().toStdString() + "/");
-    setAlertPresenterForTesting ([this] (const String& title, const String& message)
-                                 {
-                                     alerts.add (title + ": " + message);
-                                 });
 }
 
-HolderTestEnvironment::~HolderTestEnvironment()
-{
-    setAlertPresenterForTesting ({});
-    folder.deleteRecursively();
-}
+HolderTestEnvironment::~HolderTestEnvironment() = default;
 
 File HolderTestEnvironment::getSettingsFile() const
 {
-    return folder.getChildFile ("SorvenaX.settings");
+    return synth.getFolder().getChildFile ("SorvenaX.settings");
 }
 
 std::unique_ptr<PropertiesFile> HolderTestEnvironment::openSettings() const
@@ -69,9 +51,4 @@ std::map<std::string, std::string> HolderTestEnvironment::readSettingsFromDisk()
                        : e->getStringAttribute ("val")).toStdString();
 
     return result;
-}
-
-void pumpMessages (int milliseconds)
-{
-    MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }

@@ -1,20 +1,23 @@
 #pragma once
 
+#include "SynthFixture.h"
+#include "Waiting.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <map>
 #include <memory>
 #include <string>
 
-// What a plug-in holder test needs around it: a temp folder with (or without)
-// a copy of the build tree's synth as the synth location, a settings file in
-// that folder, and the loader's alerts collected instead of shown.
+// What a plug-in holder test needs around it: the synth location (with or
+// without the build tree's synth), a settings file in that folder, and the
+// loader's alerts collected instead of shown.
 class HolderTestEnvironment
 {
 public:
     enum class Synth { installed, missing };
 
-    explicit HolderTestEnvironment (Synth synth = Synth::installed);
+    explicit HolderTestEnvironment (Synth contents = Synth::installed);
     ~HolderTestEnvironment();
 
     juce::File getSettingsFile() const;
@@ -29,14 +32,9 @@ public:
     // The keys as they are on disk now.
     std::map<std::string, std::string> readSettingsFromDisk() const;
 
-    juce::StringArray alerts;
+    ScopedSynthLocation synth;
+    ScopedAlertRecorder alerts;
 
     HolderTestEnvironment (const HolderTestEnvironment&) = delete;
     HolderTestEnvironment& operator= (const HolderTestEnvironment&) = delete;
-
-private:
-    juce::File folder;
 };
-
-// Lets queued messages (value notifications, async updates) arrive.
-void pumpMessages (int milliseconds = 50);

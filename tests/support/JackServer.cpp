@@ -3,23 +3,15 @@
 
 #include <jack/jack.h>
 
-#include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <dirent.h>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <sstream>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-#include <vector>
-
-extern char** environ;
 
 namespace
 {
@@ -30,12 +22,6 @@ namespace
         s << "sorvenax-test-" << getpid() << "-" << ++counter << "-" << (std::rand() & 0xffff);
         return s.str();
     }
-
-    bool hasExited (pid_t pid)
-    {
-        int status = 0;
-        return waitpid (pid, &status, WNOHANG) == pid;
-    }
 }
 
 JackServer::JackServer()
@@ -45,27 +31,11 @@ JackServer::JackServer()
 
     logPath = "/tmp/" + name + ".log";
 
-    std::vector<std::string> args { "jackd", "--no-realtime", "-t", "10000", "-n", name, "-d", "dummy", "-r", "44100", "-p", "512" };
-    std::vector<char*> argv;
-
-    for (auto& a : args)
-        argv.push_back (a.data());
-
-    argv.push_back (nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init (&actions);
-    posix_spawn_file_actions_addopen (&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2 (&actions, STDOUT_FILENO, STDERR_FILENO);
-
-    const auto spawnResult = posix_spawnp (&pid, "jackd", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy (&actions);
-
-    if (spawnResult != 0)
+    if (! jackd.start ({ "jackd", "--no-realtime", "-t", "10000", "-n", juce::String (name),
+                         "-d", "dummy", "-r", "44100", "-p", "512" },
+                       {}, juce::File (logPath)))
     {
-        pid = -1;
-        error = std::string ("cannot start jackd (is jackd2 installed?): ") + std::strerror (spawnResult);
+        error = "cannot start jackd (is jackd2 installed?)";
         return;
     }
 
@@ -73,9 +43,8 @@ JackServer::JackServer()
 
     while (std::chrono::steady_clock::now() < deadline)
     {
-        if (hasExited (pid))
+        if (! jackd.isRunning())
         {
-            pid = -1;
             error = "jackd exited during start-up";
             return;
         }
@@ -140,28 +109,7 @@ bool JackServer::answers() const
 void JackServer::stop()
 {
     running = false;
-
-    if (pid <= 0)
-        return;
-
-    kill (pid, SIGTERM);
-
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (5);
-
-    while (std::chrono::steady_clock::now() < deadline)
-    {
-        if (hasExited (pid))
-        {
-            pid = -1;
-            return;
-        }
-
-        std::this_thread::sleep_for (std::chrono::milliseconds (20));
-    }
-
-    kill (pid, SIGKILL);
-    waitpid (pid, nullptr, 0);
-    pid = -1;
+    jackd.terminate();
 }
 
 std::string JackServer::getStartError() const

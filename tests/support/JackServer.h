@@ -1,7 +1,8 @@
 #pragma once
 
+#include "SpawnedProcess.h"
+
 #include <string>
-#include <sys/types.h>
 
 // A private JACK server with the dummy backend (44100 Hz, 512 frames), under
 // a name of its own, and a long client timeout so that a busy machine does
@@ -31,6 +32,6 @@ private:
     void stop();
 
     std::string name, logPath, error;
-    pid_t pid = -1;
+    SpawnedProcess jackd;
     bool running = false;
 };

@@ -4,6 +4,7 @@
 // and processors that declare what the stand-in synth does not.
 #include "support/QuietProcessor.h"
 #include "support/SynthFixture.h"
+#include "support/Waiting.h"
 #include "standalone/SettingsComponent.h"
 #include "standalone/StandalonePluginHolder.h"
 
@@ -17,8 +18,6 @@ namespace SettingsDialogUnderTest
 using namespace juce;
 using SettingsComponent = StandalonePluginHolder::SettingsComponent;
 using PluginInOuts = StandalonePluginHolder::PluginInOuts;
-
-inline void pump (int milliseconds)   { MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
 
 // A processor with chosen main buses and MIDI output, to stand in for a synth
 // that declares what the stand-in synth does not.
@@ -125,7 +124,7 @@ protected:
     SettingsComponent* openDialog()
     {
         holder->showAudioSettingsDialog();
-        pump (50);
+        pumpMessages (50);
         dialog = findSettingsDialog();
         return dialog != nullptr ? dynamic_cast<SettingsComponent*> (dialog->getContentComponent()) : nullptr;
     }
@@ -148,7 +147,7 @@ protected:
     void TearDown() override
     {
         ModalComponentManager::getInstance()->cancelAllModalComponents();
-        pump (50);
+        pumpMessages (50);
         holder.reset();
     }
 

@@ -20,26 +20,6 @@ namespace
     };
 }
 
-void WindowUnderTest::pump (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
-
-bool WindowUnderTest::pumpUntil (const std::function<bool()>& condition, int timeoutMs)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > deadline)
-            return false;
-
-        pump (20);
-    }
-
-    return true;
-}
-
 std::string WindowUnderTest::testNameFrom (const char* description)
 {
     std::string name;

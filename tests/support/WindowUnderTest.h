@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SynthFixture.h"
+#include "Waiting.h"
 #include "standalone/MainContentComponent.h"
 #include "standalone/StandaloneFilterWindow.h"
 
@@ -22,9 +23,6 @@ namespace WindowUnderTest
 
     inline Channels appChannels()        { return Channels { InOuts { 0, 2 } }; }   // what the application passes
     inline Channels withInputChannels()  { return Channels { InOuts { 1, 2 } }; }   // makes a feedback loop possible
-
-    void pump (int milliseconds = 50);
-    bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 5000);
 
     // A test name made of the letters and digits of a description.
     std::string testNameFrom (const char* description);
@@ -66,6 +64,6 @@ protected:
     void TearDown() override
     {
         juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-        WindowUnderTest::pump (100);
+        pumpMessages (100);
     }
 };

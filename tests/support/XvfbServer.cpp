@@ -1,4 +1,5 @@
 #include "XvfbServer.h"
+#include "WindowManagerAtoms.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -7,20 +8,6 @@
 
 namespace
 {
-    // What a window manager would have interned; a hosted GTK editor dies on
-    // the X error that their absence causes.
-    const char* const windowManagerAtoms[] =
-    {
-        "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "WM_STATE", "WM_CHANGE_STATE",
-        "_NET_WM_PING", "_NET_WM_NAME", "_NET_WM_ICON_NAME", "_NET_WM_PID", "_NET_WM_STATE",
-        "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_SKIP_TASKBAR",
-        "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_MAXIMIZED_VERT",
-        "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_COMBO",
-        "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_WINDOW_TYPE_POPUP_MENU", "_NET_WM_ALLOWED_ACTIONS",
-        "_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_CLOSE",
-        "_NET_ACTIVE_WINDOW", "_NET_SUPPORTED", "_MOTIF_WM_HINTS", "UTF8_STRING"
-    };
-
     // A connection of our own through libX11 opened at run time, so the test
     // binary needs no X11 link.
     class XlibConnection
@@ -173,7 +160,7 @@ bool XvfbServer::createWindowManagerAtoms() const
 
     bool ok = true;
 
-    for (auto* name : windowManagerAtoms)
+    for (auto* name : windowManagerAtomNames)
         ok = x.atom (name) != 0 && ok;
 
     return ok;
@@ -181,7 +168,7 @@ bool XvfbServer::createWindowManagerAtoms() const
 
 std::optional<juce::String> XvfbServer::run (const juce::StringArray& argv, int timeoutMs) const
 {
-    return XvfbProcess::run (argv, { { "DISPLAY", displayName } }, timeoutMs);
+    return SpawnedProcess::run (argv, { { "DISPLAY", displayName } }, timeoutMs);
 }
 
 juce::Image XvfbServer::takeScreenshot (const juce::File& keepAs) const

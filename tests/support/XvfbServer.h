@@ -1,6 +1,6 @@
 #pragma once
 
-#include "XvfbProcess.h"
+#include "SpawnedProcess.h"
 
 #include <vector>
 
@@ -40,7 +40,7 @@ private:
     bool createWindowManagerAtoms() const;
     bool startSettingsManager();
 
-    XvfbProcess server, settingsManager;
+    SpawnedProcess server, settingsManager;
     juce::String displayName;
     juce::File settingsFile;
 

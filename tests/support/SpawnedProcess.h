@@ -6,15 +6,17 @@
 #include <optional>
 #include <sys/types.h>
 
-// A child process started with extra environment variables and its output
-// sent to a file (or nowhere). Killed, if still running, when the object goes.
-class XvfbProcess
+// A child process of a test (the application, Xvfb, jackd, xdotool, a second
+// settings writer), started with posix_spawn, extra environment variables
+// and its output sent to a file (or nowhere). Killed, if still running, when
+// the object goes. The one way the tests start a process.
+class SpawnedProcess
 {
 public:
     using Environment = std::map<juce::String, juce::String>;
 
-    XvfbProcess() = default;
-    ~XvfbProcess();
+    SpawnedProcess() = default;
+    ~SpawnedProcess();
 
     // argv[0] is looked up on $PATH. keepFd, when not -1, stays open in the child.
     bool start (const juce::StringArray& argv, const Environment& extraEnvironment = {},
@@ -34,5 +36,5 @@ private:
     pid_t pid = -1;
     std::optional<int> exitStatus;
 
-    JUCE_DECLARE_NON_COPYABLE (XvfbProcess)
+    JUCE_DECLARE_NON_COPYABLE (SpawnedProcess)
 };

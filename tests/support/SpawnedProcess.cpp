@@ -1,4 +1,4 @@
-#include "XvfbProcess.h"
+#include "SpawnedProcess.h"
 
 #include <csignal>
 #include <fcntl.h>
@@ -12,7 +12,7 @@ extern char** environ;
 
 namespace
 {
-    std::vector<std::string> makeEnvironment (const XvfbProcess::Environment& extra)
+    std::vector<std::string> makeEnvironment (const SpawnedProcess::Environment& extra)
     {
         std::vector<std::string> result;
 
@@ -32,12 +32,12 @@ namespace
     }
 }
 
-XvfbProcess::~XvfbProcess()
+SpawnedProcess::~SpawnedProcess()
 {
     terminate();
 }
 
-bool XvfbProcess::start (const juce::StringArray& args, const Environment& extraEnvironment,
+bool SpawnedProcess::start (const juce::StringArray& args, const Environment& extraEnvironment,
                          const juce::File& outputFile, int keepFd, bool includeErrorOutput)
 {
     std::vector<std::string> argStrings;
@@ -83,7 +83,7 @@ bool XvfbProcess::start (const juce::StringArray& args, const Environment& extra
     return true;
 }
 
-bool XvfbProcess::isRunning()
+bool SpawnedProcess::isRunning()
 {
     if (pid <= 0)
         return false;
@@ -101,7 +101,7 @@ bool XvfbProcess::isRunning()
     return r == 0;
 }
 
-std::optional<int> XvfbProcess::waitForExit (int timeoutMs)
+std::optional<int> SpawnedProcess::waitForExit (int timeoutMs)
 {
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
 
@@ -119,7 +119,7 @@ std::optional<int> XvfbProcess::waitForExit (int timeoutMs)
     return std::nullopt;
 }
 
-void XvfbProcess::terminate()
+void SpawnedProcess::terminate()
 {
     if (! isRunning())
         return;
@@ -133,13 +133,13 @@ void XvfbProcess::terminate()
     }
 }
 
-std::optional<juce::String> XvfbProcess::run (const juce::StringArray& argv, const Environment& extraEnvironment, int timeoutMs)
+std::optional<juce::String> SpawnedProcess::run (const juce::StringArray& argv, const Environment& extraEnvironment, int timeoutMs)
 {
     auto output = juce::File::createTempFile ("sorvenax-tool-output");
     std::optional<juce::String> result;
 
     {
-        XvfbProcess process;
+        SpawnedProcess process;
 
         if (! process.start (argv, extraEnvironment, output, -1, false))
             return std::nullopt;
