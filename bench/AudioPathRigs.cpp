@@ -6,6 +6,24 @@
 #include <cstdio>
 #include <cstdlib>
 
+static ScriptedDeviceOptions benchDeviceOptions()
+{
+    ScriptedDeviceOptions options;
+    options.numInputs = 0;
+    options.numOutputs = 2;
+    options.bufferSizes = { AudioPathRig::deviceBufferSize };
+    options.defaultBufferSize = AudioPathRig::deviceBufferSize;
+    return options;
+}
+
+AudioPathRig::AudioPathRig()
+    : device ("Bench device", benchDeviceOptions())
+{
+    juce::BigInteger outputs;
+    outputs.setRange (0, 2, true);
+    device.open ({}, outputs, 44100.0, deviceBufferSize);
+}
+
 namespace
 {
     [[noreturn]] void fail (const char* what)
@@ -18,7 +36,7 @@ namespace
     {
         // A few blocks get the envelopes past their attack.
         for (int i = 0; i < 20; ++i)
-            rig.processDeviceBlock (FakeAudioDevice::bufferSize);
+            rig.processDeviceBlock (AudioPathRig::deviceBufferSize);
     }
 
     class ApplicationChainRig final : public AudioPathRig
@@ -98,11 +116,11 @@ namespace
         {
             auto* const* channels = output.getArrayOfWritePointers();
 
-            for (int position = 0; position < numSamples; position += FakeAudioDevice::bufferSize)
+            for (int position = 0; position < numSamples; position += AudioPathRig::deviceBufferSize)
             {
                 float* chunk[] = { channels[0] + position, channels[1] + position };
                 player.audioDeviceIOCallbackWithContext (nullptr, 0, chunk, 2,
-                                                         juce::jmin (FakeAudioDevice::bufferSize, numSamples - position),
+                                                         juce::jmin (AudioPathRig::deviceBufferSize, numSamples - position),
                                                          context);
             }
         }

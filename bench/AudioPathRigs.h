@@ -1,13 +1,14 @@
 #pragma once
 
-#include "FakeAudioDevice.h"
-
 #include "standalone/StandalonePluginHolder.h"
+#include "support/ScriptedAudioDevice.h"
 
 #include <memory>
 
 // The two audio paths the overhead figures compare, each driven by the
-// benchmark itself through a FakeAudioDevice. Both host the same synth, a
+// benchmark itself: the scripted device (0 inputs, 2 outputs, 512 samples,
+// 44100 Hz) only answers what a callback asks at start, and the benchmark
+// calls the callbacks. Both host the same synth, a
 // VST 2 instance of the built stand-in synth, made the same way.
 struct AudioPathRig
 {
@@ -22,12 +23,15 @@ struct AudioPathRig
 
     virtual juce::AudioPluginInstance& synth() = 0;
 
+    AudioPathRig();
+
+    static constexpr int deviceBufferSize = 512;
     static constexpr int maxDeviceBlock = 4096;
-    FakeAudioDevice device;
+    ScriptedAudioIODevice device;
     juce::AudioBuffer<float> output { 2, maxDeviceBlock };
     juce::AudioIODeviceCallbackContext context {};
 
-    float outputLevel() const   { return output.getRMSLevel (0, 0, FakeAudioDevice::bufferSize); }
+    float outputLevel() const   { return output.getRMSLevel (0, 0, deviceBufferSize); }
 };
 
 // The application's whole chain: the holder's size enforcer, the holder,

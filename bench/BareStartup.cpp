@@ -27,7 +27,7 @@ namespace
 
     juce::String synthPath()
     {
-        const char* dir = std::getenv ("SORVENAX_BENCH_SYNTH_DIR");
+        const char* dir = std::getenv ("SORVENAX_TEST_SYNTH_DIR");
         return juce::String (dir != nullptr ? dir : "") + "SorvenaX.so";
     }
 

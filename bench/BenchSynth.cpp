@@ -1,19 +1,8 @@
 #include "BenchSynth.h"
-#include "BenchSynthLocation.h"
+#include "support/PrivateHome.h"
+#include "support/SynthFixture.h"
 
 #include <cstdlib>
-
-namespace
-{
-    // A folder of the process's own, removed when the process ends.
-    struct TempFolder
-    {
-        explicit TempFolder (const char* prefix) : dir (juce::File::createTempFile (prefix))   { dir.createDirectory(); }
-        ~TempFolder()   { dir.deleteRecursively (false); }
-
-        const juce::File dir;
-    };
-}
 
 namespace BenchSynth
 {
@@ -22,21 +11,13 @@ void prepareProcessEnvironment()
 {
     setenv ("JACK_NO_START_SERVER", "1", 1);
 
-    static const TempFolder home ("sorvenax-bench-home");
-    setenv ("HOME", home.dir.getFullPathName().toRawUTF8(), 1);
+    static const PrivateHome home;
 }
 
 juce::File installInTempFolder()
 {
-    static const TempFolder folder ("sorvenax-bench-synth");
-
-    if (! folder.dir.getChildFile ("SorvenaX.so").exists())
-    {
-        juce::File (SORVENAX_BENCH_VST2_FILE).createSymbolicLink (folder.dir.getChildFile ("SorvenaX.so"), true);
-        BenchSynthLocation::setDirectory (folder.dir.getFullPathName().toStdString() + "/");
-    }
-
-    return folder.dir;
+    static const ScopedSynthLocation location;
+    return location.getFolder();
 }
 
 std::unique_ptr<juce::AudioPluginInstance> createInstance()
@@ -46,7 +27,7 @@ std::unique_ptr<juce::AudioPluginInstance> createInstance()
 
     juce::OwnedArray<juce::PluginDescription> types;
     juce::KnownPluginList known;
-    known.scanAndAddFile (SORVENAX_BENCH_VST2_FILE, true, types, *formats.getFormat (0));
+    known.scanAndAddFile (SynthFixture::builtVst2File().getFullPathName(), true, types, *formats.getFormat (0));
 
     if (types.isEmpty())
         return {};

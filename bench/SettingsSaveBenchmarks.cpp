@@ -6,34 +6,21 @@
 #include "BenchSynth.h"
 #include "standalone/SettingsFileOptions.h"
 #include "standalone/SettingsFileSaver.h"
+#include "support/QuietProcessor.h"
 
 #include <benchmark/benchmark.h>
 
 namespace
 {
     // A synth whose state is a megabyte of sample-like data.
-    struct MegabyteStateSynth : juce::AudioProcessor
+    struct MegabyteStateSynth : QuietProcessor<juce::AudioProcessor>
     {
         MegabyteStateSynth() : state (1 << 20)   { juce::Random (7).fillBitsRandomly (state.getData(), state.getSize()); }
 
         const juce::String getName() const override                         { return "1 MB state"; }
-        void prepareToPlay (double, int) override                           {}
-        void releaseResources() override                                    {}
-        void processBlock (juce::AudioBuffer<float>& b, juce::MidiBuffer&) override { b.clear(); }
-        double getTailLengthSeconds() const override                        { return 0.0; }
-        bool acceptsMidi() const override                                   { return true; }
-        bool producesMidi() const override                                  { return false; }
-        juce::AudioProcessorEditor* createEditor() override                 { return nullptr; }
-        bool hasEditor() const override                                     { return false; }
-        int getNumPrograms() override                                       { return 1; }
-        int getCurrentProgram() override                                    { return 0; }
-        void setCurrentProgram (int) override                               {}
-        const juce::String getProgramName (int) override                    { return {}; }
-        void changeProgramName (int, const juce::String&) override          {}
         void getStateInformation (juce::MemoryBlock& block) override        { block = state; }
-        void setStateInformation (const void*, int) override                {}
 
-        void change (int i)   { static_cast<juce::uint8*> (state.getData())[i % state.getSize()] ^= 0xff; }
+        void change (int i)   { static_cast<juce::uint8*> (state.getData())[(size_t) i % state.getSize()] ^= 0xff; }
 
         juce::MemoryBlock state;
     };

@@ -21,6 +21,8 @@
 // Watches from outside: the program under test needs no code of its own for
 // this.
 
+#include "support/WindowManagerAtoms.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
@@ -45,22 +47,9 @@ namespace
         return (double) t.tv_sec * 1.0e3 + (double) t.tv_nsec * 1.0e-6;
     }
 
-    // A bare X server has none of the atoms a window manager would create;
-    // real desktops always have them.
     void createWindowManagerAtoms (Display* display)
     {
-        const char* names[] = {
-            "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "WM_STATE", "WM_CHANGE_STATE",
-            "_NET_WM_PING", "_NET_WM_NAME", "_NET_WM_ICON_NAME", "_NET_WM_PID", "_NET_WM_STATE",
-            "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_SKIP_TASKBAR",
-            "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_MAXIMIZED_VERT",
-            "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_COMBO",
-            "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_WINDOW_TYPE_POPUP_MENU", "_NET_WM_ALLOWED_ACTIONS",
-            "_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_CLOSE",
-            "_NET_ACTIVE_WINDOW", "_NET_SUPPORTED", "_MOTIF_WM_HINTS", "UTF8_STRING"
-        };
-
-        for (auto* name : names)
+        for (auto* name : windowManagerAtomNames)
             XInternAtom (display, name, False);
 
         XSync (display, False);
