@@ -4,6 +4,7 @@
 // settings file.
 #include "support/AppUnderTest.h"
 #include "support/JackServer.h"
+#include "support/OptionsMenuClicks.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -96,59 +97,10 @@ namespace
             return id.has_value() ? app.waitForSettledBounds (*id) : std::nullopt;
         }
 
-        static juce::Point<int> optionsButtonOf (Rectangle<int> window)   { return window.getPosition() + juce::Point<int> (38, 15); }
-
-        // Opens the options menu with a click and returns where it is on the
-        // screen. Like the close button, the "Options" button of a window that
-        // is not active yet may let a click pass, and a busy machine may
-        // swallow one: the window is clicked first, and the button again.
         std::optional<Rectangle<int>> openOptionsMenu (Rectangle<int> window)
         {
-            const auto windowsBefore = app.findVisibleWindows();
-
-            for (int attempt = 0; attempt < 3; ++attempt)
-            {
-                if (attempt > 0)
-                {
-                    x.click ({ window.getCentreX(), window.getY() + 13 });
-                    juce::Thread::sleep (300);
-                }
-
-                const auto screenBefore = x.takeScreenshot();
-
-                if (! x.click (optionsButtonOf (window)))
-                    return std::nullopt;
-
-                std::optional<Rectangle<int>> menu;
-
-                waitUntil ([&]
-                {
-                    for (auto& id : app.findVisibleWindows())
-                        if (! windowsBefore.contains (id))
-                        {
-                            menu = app.getWindowBounds (id);
-                            menuWindowId = id;
-                        }
-
-                    return menu.has_value();
-                }, attempt < 2 ? 5000 : 10000);
-
-                if (! menu.has_value())
-                    continue;
-
-                // Only a menu that is drawn and has been up a moment takes a click.
-                if (! waitUntil ([&] { return differs (screenBefore, x.takeScreenshot(), *menu); }, 10000))
-                    return std::nullopt;
-
-                juce::Thread::sleep (500);
-                return menu;
-            }
-
-            return std::nullopt;
+            return OptionsMenuClicks::open (x, app, window, &menuWindowId);
         }
-
-        // The last item of the menu: "Reset to default state".
-        static juce::Point<int> lastItemOf (Rectangle<int> menu)   { return { menu.getCentreX(), menu.getBottom() - 13 }; }
     };
 }
 
@@ -243,7 +195,7 @@ TEST_F (AppWindowTest, ResetRebuildsTheEditorWhereTheWindowWasAndForgetsTheState
         auto menu = openOptionsMenu (*window);
         ASSERT_TRUE (menu.has_value());
         juce::Thread::sleep (300);
-        ASSERT_TRUE (x.click (lastItemOf (*menu)));
+        ASSERT_TRUE (x.click (OptionsMenuClicks::lastItemOf (*menu)));
         resetSeen = waitUntil ([&] { return ! app.readSettings().containsKey ("filterState"); }, attempt < 2 ? 6000 : 10000);
     }
 
@@ -313,11 +265,11 @@ TEST_F (AppWindowTest, WhenTheSynthIsGoneAtResetTheAppTellsWhyAndEndsAsAFailure)
             auto menu = openOptionsMenu (*window);
             ASSERT_TRUE (menu.has_value());
             juce::Thread::sleep (300);
-            ASSERT_TRUE (x.click (lastItemOf (*menu)));
+            ASSERT_TRUE (x.click (OptionsMenuClicks::lastItemOf (*menu)));
         }
         else if (auto menu = app.getWindowBounds (menuWindowId))
         {
-            ASSERT_TRUE (x.click (lastItemOf (*menu)));
+            ASSERT_TRUE (x.click (OptionsMenuClicks::lastItemOf (*menu)));
         }
 
         menuChosen = waitUntil ([&] { return ! app.findVisibleWindows().contains (menuWindowId); }, 5000);

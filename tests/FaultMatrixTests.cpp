@@ -3,6 +3,7 @@
 // awkward moments. For each: it neither crashes nor hangs, the user sees the
 // documented reaction, and nothing the user had stored is lost.
 #include "support/AppUnderTest.h"
+#include "support/OptionsMenuClicks.h"
 #include "support/SynthFixture.h"
 
 #include <gtest/gtest.h>
@@ -98,36 +99,10 @@ namespace
             EXPECT_TRUE (settings.containsKey (key)) << key;
     }
 
-    std::optional<juce::String> findWindowNamed (const XvfbServer& x, const juce::String& name)
-    {
-        if (auto found = x.run ({ "xdotool", "search", "--onlyvisible", "--name", "^" + name + "$" }))
-        {
-            auto id = found->upToFirstOccurrenceOf ("\n", false, false).trim();
-
-            if (id.isNotEmpty())
-                return id;
-        }
-
-        return std::nullopt;
-    }
-
     int pidOfWindow (const XvfbServer& x, const juce::String& windowId)
     {
         auto pid = x.run ({ "xdotool", "getwindowpid", windowId });
         return pid.has_value() ? pid->trim().getIntValue() : 0;
-    }
-
-    juce::Point<int> optionsButtonOf (juce::Rectangle<int> window)   { return window.getPosition() + juce::Point<int> (38, 15); }
-    juce::Point<int> emptyTitleBarOf (juce::Rectangle<int> window)   { return { window.getCentreX(), window.getY() + 13 }; }
-
-    // Without a window manager a window is active only once clicked, and its
-    // title-bar buttons ignore clicks until then: click the empty title bar
-    // first, as a person would click a window before using it.
-    void clickInWindow (const XvfbServer& x, juce::Rectangle<int> window, juce::Point<int> target)
-    {
-        x.click (emptyTitleBarOf (window));
-        juce::Thread::sleep (200);
-        x.click (target);
     }
 
     Run runApp (XvfbServer& x, AppUnderTest& app, Reaction reaction)
@@ -140,7 +115,7 @@ namespace
         if (reaction == Reaction::missingAlert || reaction == Reaction::instanceAlert)
         {
             std::optional<juce::String> alert;
-            EXPECT_TRUE (waitUntil ([&] { return (alert = findWindowNamed (x, "Sorvena")).has_value(); }, startTimeoutMs))
+            EXPECT_TRUE (waitUntil ([&] { return (alert = x.findVisibleWindowNamed ("Sorvena")).has_value(); }, startTimeoutMs))
                 << "no alert came up\n" << app.getOutput();
 
             // The user reads it and presses OK.
@@ -341,7 +316,7 @@ protected:
 
         EXPECT_TRUE (waitUntil ([&]
         {
-            return modalWindowName.isNotEmpty() ? findWindowNamed (x, modalWindowName).has_value()
+            return modalWindowName.isNotEmpty() ? x.findVisibleWindowNamed (modalWindowName).has_value()
                                                 : app.findVisibleWindows().size() > windowsBefore;
         }, 10000)) << "nothing modal opened";
 
@@ -383,15 +358,7 @@ TEST_F (QuitWhileModal, OptionsMenuOpen)
 
     quitWhile ([this] (juce::Rectangle<int> window)
     {
-        const auto windowsBefore = app.findVisibleWindows().size();
-
-        for (int attempt = 0; attempt < 3; ++attempt)
-        {
-            clickInWindow (x, window, optionsButtonOf (window));
-
-            if (waitUntil ([&] { return app.findVisibleWindows().size() > windowsBefore; }, 5000))
-                return;
-        }
+        OptionsMenuClicks::open (x, app, window);
     }, {});
 
     // Dismissed with no command run: the sound the user had is what is stored.
@@ -402,26 +369,12 @@ TEST_F (QuitWhileModal, SettingsDialogOpen)
 {
     quitWhile ([this] (juce::Rectangle<int> window)
     {
-        for (int attempt = 0; attempt < 3 && ! findWindowNamed (x, "Audio/MIDI Settings").has_value(); ++attempt)
+        for (int attempt = 0; attempt < 3 && ! x.findVisibleWindowNamed ("Audio/MIDI Settings").has_value(); ++attempt)
         {
-            const auto windowsBefore = app.findVisibleWindows();
-            clickInWindow (x, window, optionsButtonOf (window));
+            if (auto menu = OptionsMenuClicks::open (x, app, window))
+                x.click (OptionsMenuClicks::firstItemOf (*menu));
 
-            std::optional<juce::Rectangle<int>> menu;
-            waitUntil ([&]
-            {
-                for (auto& id : app.findVisibleWindows())
-                    if (! windowsBefore.contains (id))
-                        menu = app.getWindowBounds (id);
-
-                return menu.has_value();
-            }, 5000);
-
-            // "Audio/MIDI Settings...", the menu's first item.
-            if (menu.has_value())
-                x.click ({ menu->getCentreX(), menu->getY() + 12 });
-
-            waitUntil ([&] { return findWindowNamed (x, "Audio/MIDI Settings").has_value(); }, 3000);
+            waitUntil ([&] { return x.findVisibleWindowNamed ("Audio/MIDI Settings").has_value(); }, 3000);
         }
     }, "Audio/MIDI Settings");
 }

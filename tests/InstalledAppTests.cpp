@@ -75,19 +75,6 @@ namespace
         ASSERT_TRUE (juce::File (SORVENAX_TEST_VST2_FILE).copyFileTo (pluginFolder.get().getChildFile ("SorvenaX.so")));
     }
 
-    std::optional<juce::String> findWindowNamed (const XvfbServer& x, const juce::String& name)
-    {
-        if (auto found = x.run ({ "xdotool", "search", "--onlyvisible", "--name", "^" + name + "$" }))
-        {
-            auto id = found->upToFirstOccurrenceOf ("\n", false, false).trim();
-
-            if (id.isNotEmpty())
-                return id;
-        }
-
-        return std::nullopt;
-    }
-
     // No JACK server, and no leak check in a sanitizer build: the installed
     // binary lets the framework unload libX11 at exit, so what libX11 keeps
     // can no longer be named and told apart (the test build keeps it loaded
@@ -118,7 +105,7 @@ TEST (InstalledApp, LoadsTheSynthFromTheSystemPluginFolder)
     ASSERT_TRUE (id.has_value()) << app.getOutput();
     auto window = app.waitForSettledBounds (*id);
     ASSERT_TRUE (window.has_value());
-    EXPECT_FALSE (findWindowNamed (x, "Sorvena").has_value()) << "the missing-synth alert came up";
+    EXPECT_FALSE (x.findVisibleWindowNamed ("Sorvena").has_value()) << "the missing-synth alert came up";
 
     // The synth's editor restyled the window: a near-black title bar with no
     // title painted on it, from the "Options" button to the window buttons.
@@ -155,7 +142,7 @@ TEST (InstalledApp, OpensTheSynthFileAtTheSystemPathAndSaysWhenItIsMissing)
     ASSERT_TRUE (app.start (x, installedAppEnvironment(), command));
 
     std::optional<juce::String> alert;
-    ASSERT_TRUE (waitUntil ([&] { return (alert = findWindowNamed (x, "Sorvena")).has_value(); }, startTimeoutMs))
+    ASSERT_TRUE (waitUntil ([&] { return (alert = x.findVisibleWindowNamed ("Sorvena")).has_value(); }, startTimeoutMs))
         << "no alert came up\n" << app.getOutput();
 
     juce::Thread::sleep (300);

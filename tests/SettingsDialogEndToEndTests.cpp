@@ -14,26 +14,14 @@ void wait (int milliseconds)   { Thread::sleep (milliseconds); }
 
 std::optional<String> waitForWindowNamed (const XvfbServer& x, const String& name, int timeoutMs)
 {
-    String id;
-
-    const auto shown = waitUntil ([&]
-    {
-        if (auto found = x.run ({ "xdotool", "search", "--onlyvisible", "--name", "^" + name + "$" }))
-            id = found->upToFirstOccurrenceOf ("\n", false, false).trim();
-
-        return id.isNotEmpty();
-    }, timeoutMs);
-
-    return shown ? std::optional<String> (id) : std::nullopt;
+    std::optional<String> id;
+    waitUntil ([&] { return (id = x.findVisibleWindowNamed (name)).has_value(); }, timeoutMs);
+    return id;
 }
 
 bool waitUntilGone (const XvfbServer& x, const String& name, int timeoutMs)
 {
-    return waitUntil ([&]
-    {
-        auto found = x.run ({ "xdotool", "search", "--onlyvisible", "--name", "^" + name + "$" });
-        return ! found.has_value() || found->trim().isEmpty();
-    }, timeoutMs);
+    return waitUntil ([&] { return ! x.findVisibleWindowNamed (name).has_value(); }, timeoutMs);
 }
 
 std::unique_ptr<XmlElement> storedAudioSetup (const AppUnderTest& app)

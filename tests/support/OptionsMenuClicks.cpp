@@ -20,9 +20,11 @@ namespace
 namespace OptionsMenuClicks
 {
     juce::Point<int> optionsButtonOf (juce::Rectangle<int> window)  { return window.getPosition() + juce::Point<int> (38, 15); }
+    juce::Point<int> firstItemOf (juce::Rectangle<int> menu)        { return { menu.getCentreX(), menu.getY() + 12 }; }
     juce::Point<int> lastItemOf (juce::Rectangle<int> menu)         { return { menu.getCentreX(), menu.getBottom() - 13 }; }
 
-    std::optional<juce::Rectangle<int>> open (const XvfbServer& display, const AppUnderTest& app, juce::Rectangle<int> window)
+    std::optional<juce::Rectangle<int>> open (const XvfbServer& display, const AppUnderTest& app, juce::Rectangle<int> window,
+                                              juce::String* menuWindowId)
     {
         const auto windowsBefore = app.findVisibleWindows();
 
@@ -41,8 +43,15 @@ namespace OptionsMenuClicks
             waitUntil ([&]
             {
                 for (auto& id : app.findVisibleWindows())
+                {
                     if (! windowsBefore.contains (id))
+                    {
                         menu = app.getWindowBounds (id);
+
+                        if (menuWindowId != nullptr)
+                            *menuWindowId = id;
+                    }
+                }
 
                 return menu.has_value();
             }, attempt < 2 ? 5000 : 10000);

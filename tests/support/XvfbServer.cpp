@@ -171,6 +171,19 @@ std::optional<juce::String> XvfbServer::run (const juce::StringArray& argv, int 
     return SpawnedProcess::run (argv, { { "DISPLAY", displayName } }, timeoutMs);
 }
 
+std::optional<juce::String> XvfbServer::findVisibleWindowNamed (const juce::String& title) const
+{
+    if (auto found = run ({ "xdotool", "search", "--onlyvisible", "--name", "^" + title + "$" }))
+    {
+        auto id = found->upToFirstOccurrenceOf ("\n", false, false).trim();
+
+        if (id.isNotEmpty())
+            return id;
+    }
+
+    return std::nullopt;
+}
+
 juce::Image XvfbServer::takeScreenshot (const juce::File& keepAs) const
 {
     auto file = keepAs != juce::File() ? keepAs : juce::File::createTempFile (".png");

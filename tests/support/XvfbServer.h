@@ -22,6 +22,9 @@ public:
     // Runs a program (xdotool, import...) against this display.
     std::optional<juce::String> run (const juce::StringArray& argv, int timeoutMs = 20000) const;
 
+    // The id of a visible window with exactly this title, if there is one.
+    std::optional<juce::String> findVisibleWindowNamed (const juce::String& title) const;
+
     // The whole screen, or an invalid image when it could not be taken.
     juce::Image takeScreenshot (const juce::File& keepAs = {}) const;
 
