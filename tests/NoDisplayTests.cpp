@@ -1,6 +1,6 @@
 // The real application started where no window can be shown: it says why on
 // standard error and ends with a failure code, instead of waiting forever.
-#include "support/SpawnedProcess.h"
+#include "support/AppUnderTest.h"
 
 #include <gtest/gtest.h>
 
@@ -38,10 +38,9 @@ TEST (NoDisplay, TheApplicationSaysSoOnStandardErrorAndEndsWithAFailureCode)
         const auto home = juce::File::createTempFile ("sorvenax-no-display-home");
         const auto errors = juce::File::createTempFile ("sorvenax-no-display-stderr");
         const auto settings = home.getChildFile (".SorvenaX/SorvenaX.settings");
-        settings.getParentDirectory().createDirectory();
-        const juce::String stored ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
-                                   "  <VALUE name=\"filterState\" val=\"4.0ADs.A\"/>\n</PROPERTIES>\n");
-        settings.replaceWithText (stored, false, false, "\n");
+        AppUnderTest::writeSettingsFile (settings, [] { juce::StringPairArray v; v.set ("filterState", "4.0ADs.A"); return v; }());
+        const auto stored = settings.loadFileAsString();
+        ASSERT_TRUE (stored.contains ("4.0ADs.A"));
 
         // Only the standard error output goes to the file.
         juce::StringArray argv;
