@@ -2,6 +2,7 @@
 #include "DisplayAvailability.h"
 #include "DisplayLossHandler.h"
 #include "SettingsFileOptions.h"
+#include "UnreadableSettingsCopy.h"
 #include "UserHomeFolder.h"
 
 #include <cstdio>
@@ -40,10 +41,7 @@ void StandaloneFilterApp::keepCopyOfUnreadableSettings()
     if (userSettings == nullptr || userSettings->isValidFile())
         return;
 
-    const auto& file = userSettings->getFile();
-
-    if (file.existsAsFile() && file.getSize() > 0)
-        file.copyFileTo (file.getSiblingFile (file.getFileName() + ".unreadable").getNonexistentSibling (false));
+    keepUnreadableCopyOf (userSettings->getFile());
 }
 
 void StandaloneFilterApp::initialise (const String&)

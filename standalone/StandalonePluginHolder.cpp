@@ -2,32 +2,13 @@
 #include "JackMessages.h"
 #include "SettingsComponent.h"
 #include "SettingsKeys.h"
+#include "UnreadableSettingsCopy.h"
+#include "../wrapper/Base64StateText.h"
 #include "../wrapper/HostedSynthLoader.h"
-
-#include <limits>
+#include "../wrapper/SavedStateCheck.h"
 
 namespace juce
 {
-
-// MemoryBlock::fromBase64Encoding trusts the byte count in front of the full
-// stop and allocates that much: a negative or oversized count in a damaged
-// file would abort the start. Only a count that the characters after the
-// stop can fill is decoded.
-static bool decodeSavedState (const String& text, MemoryBlock& data)
-{
-    const auto dot = text.indexOfChar ('.');
-
-    if (dot < 1 || dot > 10 || ! text.substring (0, dot).containsOnly ("0123456789"))
-        return false;
-
-    const auto numBytes = text.substring (0, dot).getLargeIntValue();
-    const auto numCharsAfterDot = (int64) (text.length() - dot - 1);
-
-    if (numBytes > std::numeric_limits<int>::max() || numBytes * 8 > numCharsAfterDot * 6)
-        return false;
-
-    return data.fromBase64Encoding (text);
-}
 
 StandalonePluginHolder::StandalonePluginHolder (PropertySet* settingsToUse, const Array<PluginInOuts>& channels)
     : settings (settingsToUse),
@@ -157,8 +138,27 @@ void StandalonePluginHolder::restorePluginState()
 
     MemoryBlock data;
 
-    if (decodeSavedState (settings->getValue (SettingsKeys::filterState), data) && data.getSize() > 0)
+    if (! Base64StateText::decode (settings->getValue (SettingsKeys::filterState), data) || data.getSize() == 0)
+        return;
+
+    if (SavedStateCheck::canLoad (*processor, data.getData(), data.getSize()))
         processor->setStateInformation (data.getData(), (int) data.getSize());
+    else
+        setRefusedStateAside();
+}
+
+// The synth keeps its default sound. The refused text is kept in a copy of
+// the settings file and leaves the file itself, so the next start is clean
+// and no later save writes it again. A text that only the all-users file
+// holds is none of the user's, and without a copy nothing is removed.
+void StandalonePluginHolder::setRefusedStateAside()
+{
+    if (! settings->containsKey (SettingsKeys::filterState))
+        return;
+
+    if (auto* file = dynamic_cast<PropertiesFile*> (settings))
+        if (keepUnreadableCopyOf (file->getFile()))
+            settings->removeValue (SettingsKeys::filterState);
 }
 
 void StandalonePluginHolder::savePluginState()             { storePluginState (true); }

@@ -75,6 +75,7 @@ private:
     void restoreAudioSetup (bool enableAudioInput, const String& preferredDefaultDeviceName);
     void storeAudioSetup();
     void restorePluginState();
+    void setRefusedStateAside();
     void storePluginState (bool evenWhenUnchanged);
     void storeDeviceSetupIfChanged();
     void storeMuteInputIfChanged();

@@ -4,6 +4,7 @@
 // documented reaction, and nothing the user had stored is lost.
 #include "support/AppUnderTest.h"
 #include "support/OptionsMenuClicks.h"
+#include "support/SavedStateBlobs.h"
 #include "support/SynthFixture.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include <csignal>
 #include <functional>
 #include <unistd.h>
+
+static juce::String aSoundOfTheUsers();
 
 namespace
 {
@@ -20,7 +23,7 @@ namespace
     juce::StringPairArray storedByAnEarlierRun()
     {
         juce::StringPairArray values;
-        values.set ("filterState", "4.0ADs.A");     // four bytes of an earlier sound
+        values.set ("filterState", aSoundOfTheUsers());
         values.set ("windowX", "100");
         values.set ("windowY", "80");
         values.set ("audioSetup", "");
@@ -84,6 +87,25 @@ namespace
     {
         ASSERT_TRUE (unreadableCopyOf (app).existsAsFile());
         EXPECT_EQ (unreadableCopyOf (app).loadFileAsString(), run.settingsBefore);
+    }
+
+    // The stand-in synth's state as it starts.
+    juce::String defaultSound()
+    {
+        juce::MemoryBlock state;
+
+        if (auto synth = SynthFixture::createVst2Instance())
+            synth->getStateInformation (state);
+
+        return state.toBase64Encoding();
+    }
+
+    // A stored state the synth was not given: it played its default sound,
+    // and the text is in the copy beside the file.
+    void expectRefusedStateKept (AppUnderTest& app, const Run& run)
+    {
+        expectUnreadableFileKept (app, run);
+        EXPECT_EQ (app.readSettings()["filterState"], defaultSound());
     }
 
     void expectSettingsUntouched (AppUnderTest&, const Run& run)
@@ -155,7 +177,7 @@ namespace
     std::vector<FaultCase> faultCases()
     {
         const auto settingsText = [] (juce::String text) { return [text] (AppUnderTest& app) { writeSettingsText (app, text); }; };
-        const auto withValue = [] (const char* key, const char* value)
+        const auto withValue = [] (const char* key, juce::String value)
         {
             return [key, value] (AppUnderTest& app)
             {
@@ -198,6 +220,13 @@ namespace
                                                                                         Reaction::window, expectOrderlyQuitWroteEverything },
             { "filterState not decodable",  withValue ("filterState", "%%% not base 64 %%%"), Reaction::window, expectOrderlyQuitWroteEverything },
             { "filterState empty (0.)",     withValue ("filterState", "0."),            Reaction::window, expectOrderlyQuitWroteEverything },
+            { "filterState program claiming 1224 parameters in 60 bytes",
+                                            withValue ("filterState", SavedStateBlobs::program (1224, { 0.5f }).toBase64Encoding()),
+                                                                                        Reaction::window, expectRefusedStateKept },
+            { "filterState bank whose program length overflows",
+                                            withValue ("filterState", SavedStateBlobs::bank (2, { SavedStateBlobs::program (0x40000000, { 0.5f }),
+                                                                                                 SavedStateBlobs::program (1, { 0.5f }) }).toBase64Encoding()),
+                                                                                        Reaction::window, expectRefusedStateKept },
             { "windowX/windowY huge",       [] (AppUnderTest& app) { auto v = storedByAnEarlierRun(); v.set ("windowX", "2147483647"); v.set ("windowY", "99999"); app.writeSettings (v); },
                                                                                         Reaction::window, expectOnScreen },
             { "windowX/windowY negative",   [] (AppUnderTest& app) { auto v = storedByAnEarlierRun(); v.set ("windowX", "-50000"); v.set ("windowY", "-7"); app.writeSettings (v); },
@@ -281,7 +310,7 @@ TEST_P (FaultMatrix, NoCrashDocumentedReactionNothingLost)
 }
 
 // The cases are built once the framework runs; their count is fixed here.
-constexpr size_t numFaultCases = 21;
+constexpr size_t numFaultCases = 23;
 
 TEST (FaultMatrixTable, HasTheCountTheSuiteRuns)
 {

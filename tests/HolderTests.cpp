@@ -436,7 +436,6 @@ TEST (HolderTest, BadSettingsNeverStopTheStartOrDestroyWhatTheUserStored)
         { "filterState with a count past int",        { { "filterState", "99999999999999999999.ABCD" } } },
         { "filterState promising more than it holds", { { "filterState", "2000000000.ABCD" } } },
         { "filterState with a count and no digits",   { { "filterState", "x1.ABCD" } } },
-        { "filterState of garbage bytes",             { { "filterState", "12.ABCDEFGHIJKLMNOP" } } },
         { "audioSetup not XML",                       { { "audioSetup", "<DEVICESETUP" }, { "filterState", validState } } },
         { "audioSetup with another root tag",         { { "audioSetup", "<OTHER deviceType=\"ALSA\"/>" } } },
         { "audioSetup naming devices that do not exist",

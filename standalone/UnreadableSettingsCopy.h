@@ -1,0 +1,14 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace juce
+{
+
+// Keeps what the user stored in a settings file before the application
+// writes over it: a copy beside it, "<name>.unreadable", or a numbered
+// variant when an earlier copy is there. False when there was nothing to
+// copy or the copy failed.
+bool keepUnreadableCopyOf (const File& settingsFile);
+
+} // namespace juce
