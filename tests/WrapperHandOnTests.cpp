@@ -1,6 +1,7 @@
 // What the forwarding processor hands on to the hosted instance beyond the
 // plain forwards: its layout when preparing, the buses it adds and removes,
-// double-precision and bypassed blocks, and its play head before each block.
+// double-precision and bypassed blocks, its play head before each block, and
+// a state that a synth may read past its end.
 #include "wrapper/PluginProcessor.h"
 #include "support/QuietProcessor.h"
 
@@ -235,4 +236,50 @@ TEST (WrapperHandOn, TheWrappersOwnPlayHeadIsHandedOnBeforeEveryBlock)
     }
 
     EXPECT_EQ (f.hosted.blocks.size(), 4u);
+}
+
+//==============================================================================
+namespace
+{
+    // Reads its state as a C string, as some synths do, and keeps what it read.
+    class CStringStateInstance final : public QuietPluginInstance
+    {
+    public:
+        CStringStateInstance() : QuietPluginInstance (BusesProperties().withOutput ("Main", AudioChannelSet::stereo(), true)) {}
+
+        std::vector<std::string> statesRead;
+        std::vector<int> sizesGiven;
+
+        void setStateInformation (const void* data, int size) override                { keep (data, size); }
+        void setCurrentProgramStateInformation (const void* data, int size) override  { keep (data, size); }
+
+    private:
+        void keep (const void* data, int size)
+        {
+            statesRead.emplace_back (static_cast<const char*> (data));
+            sizesGiven.push_back (size);
+        }
+    };
+}
+
+TEST (WrapperHandOn, AStateReadAsACStringEndsWhereTheStateEnds)
+{
+    auto owned = std::make_unique<CStringStateInstance>();
+    auto& hosted = *owned;
+    WrapperProcessor wrapper (std::move (owned));
+
+    // No terminating zero: what follows in memory is more text.
+    const std::string memory = "preset=Warm Pad;cutoff=0.4" "GARBAGE-BEYOND-THE-STATE";
+    const int stateSize = 26;
+
+    wrapper.setStateInformation (memory.data(), stateSize);
+    wrapper.setCurrentProgramStateInformation (memory.data(), stateSize);
+
+    ASSERT_EQ (hosted.statesRead.size(), 2u);
+
+    for (size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ (hosted.statesRead[i], memory.substr (0, (size_t) stateSize));
+        EXPECT_EQ (hosted.sizesGiven[i], stateSize);
+    }
 }

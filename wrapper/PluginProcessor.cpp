@@ -196,14 +196,31 @@ void WrapperProcessor::getCurrentProgramStateInformation (juce::MemoryBlock& des
     hostedInstance->getCurrentProgramStateInformation (destData);
 }
 
+// Some synths read their own chunk as a C string, past the size they are
+// given (amsynth runs strlen over it). The same bytes, the same size, but
+// from a copy followed by zeros, so such a read stops inside our block.
+static juce::MemoryBlock copyWithZerosAfter (const void* data, int sizeInBytes)
+{
+    constexpr size_t zerosAfter = 16;
+    const auto size = (size_t) juce::jmax (0, sizeInBytes);
+    juce::MemoryBlock copy (size + zerosAfter, true);
+
+    if (data != nullptr && size > 0)
+        copy.copyFrom (data, 0, size);
+
+    return copy;
+}
+
 void WrapperProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    hostedInstance->setStateInformation (data, sizeInBytes);
+    const auto copy = copyWithZerosAfter (data, sizeInBytes);
+    hostedInstance->setStateInformation (data != nullptr ? copy.getData() : nullptr, sizeInBytes);
 }
 
 void WrapperProcessor::setCurrentProgramStateInformation (const void* data, int sizeInBytes)
 {
-    hostedInstance->setCurrentProgramStateInformation (data, sizeInBytes);
+    const auto copy = copyWithZerosAfter (data, sizeInBytes);
+    hostedInstance->setCurrentProgramStateInformation (data != nullptr ? copy.getData() : nullptr, sizeInBytes);
 }
 
 void WrapperProcessor::numChannelsChanged()                          { hostedInstance->numChannelsChanged(); }
