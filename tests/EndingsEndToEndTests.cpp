@@ -116,9 +116,9 @@ INSTANTIATE_TEST_SUITE_P (Endings, EndingKeepsTheSound, ::testing::Values (
                  app.sendSignal (SIGTERM);
              }, 0 },
     Ending { "the X server gone", [] (AppUnderTest&, XvfbServer& x) { juce::Thread::sleep (1500); x.stop(); }, 1 }),
-    [] (const auto& info)
+    [] (const auto& testInfo)
     {
-        return juce::String (info.param.name).retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789").toStdString();
+        return juce::String (testInfo.param.name).retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789").toStdString();
     });
 
 //==============================================================================
