@@ -13,18 +13,6 @@ using namespace SavedStateBlobs;
 
 namespace
 {
-    std::unique_ptr<StandalonePluginHolder> makeHolder (PropertySet* settings)
-    {
-        return std::make_unique<StandalonePluginHolder> (settings, Array<StandalonePluginHolder::PluginInOuts> { StandalonePluginHolder::PluginInOuts { 0, 2 } });
-    }
-
-    MemoryBlock stateOf (AudioProcessor& processor)
-    {
-        MemoryBlock block;
-        processor.getStateInformation (block);
-        return block;
-    }
-
     Array<File> copiesBeside (const File& settingsFile)
     {
         return settingsFile.getParentDirectory().findChildFiles (File::findFiles, false, "*.unreadable*");
@@ -44,7 +32,7 @@ namespace
 
 TEST (HolderRefusedState, DefaultSoundTextKeptBesideTheFileNextStartClean)
 {
-    const auto defaultState = [] { HolderTestEnvironment env; return stateOf (*makeHolder (nullptr)->processor); }();
+    const auto defaultState = [] { HolderTestEnvironment env; return SynthFixture::stateOf (*makeApplicationHolder (nullptr)->processor); }();
 
     for (const auto& [what, text] : lyingStates())
     {
@@ -55,9 +43,9 @@ TEST (HolderRefusedState, DefaultSoundTextKeptBesideTheFileNextStartClean)
 
         {
             auto settings = env.openSettings();
-            auto holder = makeHolder (settings.get());
+            auto holder = makeApplicationHolder (settings.get());
             ASSERT_NE (holder->processor, nullptr);
-            EXPECT_EQ (stateOf (*holder->processor), defaultState);
+            EXPECT_EQ (SynthFixture::stateOf (*holder->processor), defaultState);
         }
 
         const auto copies = copiesBeside (env.getSettingsFile());
@@ -72,8 +60,8 @@ TEST (HolderRefusedState, DefaultSoundTextKeptBesideTheFileNextStartClean)
         // The next start finds nothing to refuse and makes no second copy.
         {
             auto settings = env.openSettings();
-            auto holder = makeHolder (settings.get());
-            EXPECT_EQ (stateOf (*holder->processor), defaultState);
+            auto holder = makeApplicationHolder (settings.get());
+            EXPECT_EQ (SynthFixture::stateOf (*holder->processor), defaultState);
             holder->savePluginState();
         }
 
@@ -91,7 +79,7 @@ TEST (HolderRefusedState, TextStaysWhenNoCopyCanBeMade)
     settings->setValue ("filterState", text);
     ASSERT_FALSE (env.getSettingsFile().existsAsFile());
 
-    auto holder = makeHolder (settings.get());
+    auto holder = makeApplicationHolder (settings.get());
     ASSERT_NE (holder->processor, nullptr);
     EXPECT_EQ (settings->getValue ("filterState"), text);
     EXPECT_TRUE (copiesBeside (env.getSettingsFile()).isEmpty());
@@ -104,15 +92,15 @@ TEST (HolderRefusedState, SoundStateIsAppliedAndNothingCopied)
     MemoryBlock changed;
 
     {
-        auto holder = makeHolder (nullptr);
+        auto holder = makeApplicationHolder (nullptr);
         for (auto* parameter : holder->processor->getParameters())
             parameter->setValueNotifyingHost (parameter->getDefaultValue() < 0.5f ? 0.8f : 0.2f);
-        changed = stateOf (*holder->processor);
+        changed = SynthFixture::stateOf (*holder->processor);
     }
 
     env.writeSettings ({ { "filterState", changed.toBase64Encoding().toStdString() } });
     auto settings = env.openSettings();
-    auto holder = makeHolder (settings.get());
-    EXPECT_EQ (stateOf (*holder->processor), changed);
+    auto holder = makeApplicationHolder (settings.get());
+    EXPECT_EQ (SynthFixture::stateOf (*holder->processor), changed);
     EXPECT_TRUE (copiesBeside (env.getSettingsFile()).isEmpty());
 }

@@ -15,14 +15,6 @@ using namespace juce;
 
 namespace
 {
-    using PluginInOuts = StandalonePluginHolder::PluginInOuts;
-    const Array<PluginInOuts> appChannels { PluginInOuts { 0, 2 } };
-
-    std::unique_ptr<StandalonePluginHolder> makeHolder (PropertySet* settings)
-    {
-        return std::make_unique<StandalonePluginHolder> (settings, appChannels);
-    }
-
     // Stands in for the processor where the test is about the input it gets.
     struct InputProbe : public QuietProcessor<AudioProcessor>
     {
@@ -59,13 +51,6 @@ namespace
         return static_cast<InputProbe&> (*holder.processor);
     }
 
-    MemoryBlock stateOf (AudioProcessor& processor)
-    {
-        MemoryBlock block;
-        processor.getStateInformation (block);
-        return block;
-    }
-
     // Remembers the order in which keys are written or removed.
     struct RecordingPropertySet : public PropertySet
     {
@@ -100,8 +85,8 @@ namespace
     // Needs a HolderTestEnvironment alive around it.
     MemoryBlock creationTimeState()
     {
-        auto holder = makeHolder (nullptr);
-        return stateOf (*holder->processor);
+        auto holder = makeApplicationHolder (nullptr);
+        return SynthFixture::stateOf (*holder->processor);
     }
 }
 
@@ -110,7 +95,7 @@ TEST (HolderTest, FirstStartWithoutSettingsIsMutedWithCreationTimeState)
 {
     HolderTestEnvironment env;
     auto settings = env.openSettings();
-    auto holder = makeHolder (settings.get());
+    auto holder = makeApplicationHolder (settings.get());
 
     ASSERT_NE (holder->processor, nullptr);
     EXPECT_TRUE (env.alerts.alerts.empty());
@@ -123,7 +108,7 @@ TEST (HolderTest, FirstStartWithoutSettingsIsMutedWithCreationTimeState)
     for (auto& input : MidiInput::getAvailableDevices())
         EXPECT_FALSE (holder->deviceManager.isMidiInputDeviceEnabled (input.identifier)) << input.name;
 
-    EXPECT_EQ (stateOf (*holder->processor), creationTimeState());
+    EXPECT_EQ (SynthFixture::stateOf (*holder->processor), creationTimeState());
 }
 
 TEST (HolderTest, MutedInputGivesZerosAndUnmutedPassesTheDeviceInput)
@@ -140,7 +125,7 @@ TEST (HolderTest, MutedInputGivesZerosAndUnmutedPassesTheDeviceInput)
             env.writeSettings ({ { "shouldMuteInput", c.stored } });
 
         auto settings = env.openSettings();
-        auto holder = makeHolder (settings.get());
+        auto holder = makeApplicationHolder (settings.get());
 
         // Muted until the restored choice has been delivered.
         EXPECT_TRUE (holder->isInputMuted());
@@ -168,7 +153,7 @@ TEST (HolderTest, DeviceWithoutInputsGivesNoInputWhetherMutedOrNot)
     HolderTestEnvironment env;
     env.writeSettings ({ { "shouldMuteInput", "0" } });
     auto settings = env.openSettings();
-    auto holder = makeHolder (settings.get());
+    auto holder = makeApplicationHolder (settings.get());
 
     auto* device = openScriptedDevice (holder->deviceManager, {}, 0, 2, 512);
     ASSERT_NE (device, nullptr);
@@ -191,7 +176,7 @@ TEST (HolderTest, DeviceWithoutInputsGivesNoInputWhetherMutedOrNot)
 TEST (HolderTest, SilenceBufferFollowsEveryDeviceStartAndStop)
 {
     HolderTestEnvironment env;
-    auto holder = makeHolder (nullptr);
+    auto holder = makeApplicationHolder (nullptr);
 
     ASSERT_NE (openScriptedDevice (holder->deviceManager, {}, 2, 2, 256), nullptr);
     EXPECT_EQ (holder->silenceBuffer.getNumSamples(), 256);
@@ -223,7 +208,7 @@ TEST (HolderTest, DeviceReportingNoBufferSizeKeepsTheAppSilentAndAlive)
     {
         SCOPED_TRACE (reported);
         HolderTestEnvironment env;
-        auto holder = makeHolder (nullptr);
+        auto holder = makeApplicationHolder (nullptr);
 
         ScriptedDeviceOptions options;
         options.forceReportedBufferSize = true;
@@ -241,7 +226,7 @@ TEST (HolderTest, MidiReachingThePlayerIsPlayedAndResetKeepsTheDeviceRunning)
 {
     HolderTestEnvironment env;
     auto settings = env.openSettings();
-    auto holder = makeHolder (settings.get());
+    auto holder = makeApplicationHolder (settings.get());
     auto* device = openScriptedDevice (holder->deviceManager, {}, 0, 2, 512);
     ASSERT_NE (device, nullptr);
 
@@ -291,7 +276,7 @@ TEST (HolderTest, DestructionStoresAudioSetupThenMuteChoiceAndNothingElse)
     RecordingPropertySet settings;
 
     {
-        auto holder = makeHolder (&settings);
+        auto holder = makeApplicationHolder (&settings);
         ASSERT_NE (openScriptedDevice (holder->deviceManager, {}, 0, 2, 512), nullptr);
         // Gone before the device manager's change message arrives, which
         // would store the new setup while running (RunningSaveTests).
@@ -315,7 +300,7 @@ TEST (HolderTest, AudioSetupIsEmptyTextWhenTheDeviceManagerHasNoState)
     settings.setValue ("shouldMuteInput", "0");
 
     {
-        auto holder = makeHolder (&settings);
+        auto holder = makeApplicationHolder (&settings);
         pumpMessages();
 
         if (holder->deviceManager.createStateXml() != nullptr)
@@ -333,7 +318,7 @@ TEST (HolderTest, QuittingWritesFilterStateFirstThenTheHoldersKeys)
     RecordingPropertySet settings;
 
     {
-        auto holder = makeHolder (&settings);
+        auto holder = makeApplicationHolder (&settings);
         holder->savePluginState();    // the window's close button or the quit request
         holder->stopProcessing();     // the window's destructor, before deleting the holder
     }
@@ -348,9 +333,9 @@ TEST (HolderTest, SavedStateIsTheFrameworksBase64AndIsRestoredAtTheNextStart)
 
     {
         auto settings = env.openSettings();
-        auto holder = makeHolder (settings.get());
+        auto holder = makeApplicationHolder (settings.get());
         changeSomething (*holder->processor);
-        saved = stateOf (*holder->processor);
+        saved = SynthFixture::stateOf (*holder->processor);
         ASSERT_NE (saved, creationTimeState());
 
         holder->savePluginState();
@@ -360,8 +345,8 @@ TEST (HolderTest, SavedStateIsTheFrameworksBase64AndIsRestoredAtTheNextStart)
     }
 
     auto settings = env.openSettings();
-    auto holder = makeHolder (settings.get());
-    EXPECT_EQ (stateOf (*holder->processor), saved);
+    auto holder = makeApplicationHolder (settings.get());
+    EXPECT_EQ (SynthFixture::stateOf (*holder->processor), saved);
 }
 
 TEST (HolderTest, ResetThenQuitWritesTheFreshStateAndWithoutSavingLeavesItAbsent)
@@ -373,7 +358,7 @@ TEST (HolderTest, ResetThenQuitWritesTheFreshStateAndWithoutSavingLeavesItAbsent
 
         {
             auto settings = env.openSettings();
-            auto holder = makeHolder (settings.get());
+            auto holder = makeApplicationHolder (settings.get());
             changeSomething (*holder->processor);
             holder->savePluginState();
 
@@ -407,7 +392,7 @@ TEST (HolderTest, ResetThenQuitWritesTheFreshStateAndWithoutSavingLeavesItAbsent
 TEST (HolderTest, WithoutSettingsNothingIsReadOrWritten)
 {
     HolderTestEnvironment env;
-    auto holder = makeHolder (nullptr);
+    auto holder = makeApplicationHolder (nullptr);
     ASSERT_NE (holder->processor, nullptr);
     holder->savePluginState();
     pumpMessages();
@@ -459,13 +444,13 @@ TEST (HolderTest, BadSettingsNeverStopTheStartOrDestroyWhatTheUserStored)
 
         {
             auto settings = env.openSettings();
-            auto holder = makeHolder (settings.get());
+            auto holder = makeApplicationHolder (settings.get());
             ASSERT_NE (holder->processor, nullptr);
             pumpMessages (20);
 
             if (c.keys.count ("filterState") == 0 || c.keys.at ("filterState") != validState)
             {
-                EXPECT_EQ (stateOf (*holder->processor), creationState) << "nothing is applied";
+                EXPECT_EQ (SynthFixture::stateOf (*holder->processor), creationState) << "nothing is applied";
             }
         }
 
@@ -499,10 +484,10 @@ TEST (HolderTest, UnreadableSettingsFilesStillGiveARunningHolder)
         HolderTestEnvironment env;
         env.writeRawSettingsFile (content);
         auto settings = env.openSettings();
-        auto holder = makeHolder (settings.get());
+        auto holder = makeApplicationHolder (settings.get());
         ASSERT_NE (holder->processor, nullptr);
         EXPECT_TRUE (holder->isInputMuted());
-        EXPECT_EQ (stateOf (*holder->processor), creationTimeState());
+        EXPECT_EQ (SynthFixture::stateOf (*holder->processor), creationTimeState());
     }
 }
 
@@ -523,7 +508,7 @@ TEST (HolderTest, MissingSynthLeavesTheStoredSettingsUntouched)
 
     {
         auto settings = env.openSettings();
-        auto holder = makeHolder (settings.get());
+        auto holder = makeApplicationHolder (settings.get());
         EXPECT_EQ (holder->processor, nullptr);
         EXPECT_EQ (env.alerts.alerts.size(), 1u);
         EXPECT_EQ (holder->deviceManager.getCurrentAudioDevice(), nullptr);

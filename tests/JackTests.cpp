@@ -18,11 +18,6 @@ namespace
     // The application's JACK client.
     constexpr const char* frameworkClient = "SorvenaX";
 
-    std::unique_ptr<StandalonePluginHolder> makeHolder (PropertySet* settings)
-    {
-        return std::make_unique<StandalonePluginHolder> (settings, Array<PluginInOuts> { PluginInOuts { 0, 2 } });
-    }
-
     void sendToPlayer (StandalonePluginHolder& holder, MidiMessage message)
     {
         message.setTimeStamp (Time::getMillisecondCounterHiRes() * 0.001);
@@ -49,7 +44,7 @@ TEST_F (JackTest, FirstStartOpensTheDefaultOutputWithTwoChannelsAndNoInput)
     auto settings = env.openSettings();
 
     {
-        auto holder = makeHolder (settings.get());
+        auto holder = makeApplicationHolder (settings.get());
         auto* device = holder->deviceManager.getCurrentAudioDevice();
         ASSERT_NE (device, nullptr);
         EXPECT_EQ (device->getTypeName(), "JACK");
@@ -72,7 +67,7 @@ TEST_F (JackTest, NoteOnFromMidiComesOutOfTheDevice)
     env.writeSettings ({ { "audioSetup", "<DEVICESETUP deviceType=\"JACK\" audioOutputDeviceName=\"system\" "
                                          "audioDeviceOutChans=\"11\"/>" } });
     auto settings = env.openSettings();
-    auto holder = makeHolder (settings.get());
+    auto holder = makeApplicationHolder (settings.get());
 
     auto* device = holder->deviceManager.getCurrentAudioDevice();
     ASSERT_NE (device, nullptr);
@@ -105,7 +100,7 @@ TEST_F (JackTest, SavedSetupNamingAMissingDeviceFallsBackToTheDefault)
                                          "audioInputDeviceName=\"NoSuchClient\"/>" },
                          { "filterState", "0." } });
     auto settings = env.openSettings();
-    auto holder = makeHolder (settings.get());
+    auto holder = makeApplicationHolder (settings.get());
 
     auto* device = holder->deviceManager.getCurrentAudioDevice();
     ASSERT_NE (device, nullptr);

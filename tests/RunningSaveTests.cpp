@@ -57,10 +57,6 @@ namespace
         return result;
     }
 
-    std::unique_ptr<StandalonePluginHolder> makeHolder (PropertySet* settings)
-    {
-        return std::make_unique<StandalonePluginHolder> (settings, Array<StandalonePluginHolder::PluginInOuts> { StandalonePluginHolder::PluginInOuts { 0, 2 } });
-    }
 }
 
 //==============================================================================
@@ -220,7 +216,7 @@ TEST (RunningSave, TheSynthsReportedChangeIsStoredAndARepeatIsNot)
 {
     HolderTestEnvironment env;
     auto settings = env.openSettings();
-    auto holder = makeHolder (settings.get());
+    auto holder = makeApplicationHolder (settings.get());
     ASSERT_NE (holder->processor, nullptr);
 
     pumpMessages (1500);
@@ -259,7 +255,7 @@ TEST (RunningSave, AStateChangedWithoutAReportIsFoundByThePeriodicComparison)
 
     HolderTestEnvironment env;
     auto settings = env.openSettings();
-    auto holder = makeHolder (settings.get());
+    auto holder = makeApplicationHolder (settings.get());
     holder->stopProcessing();
     holder->processor = std::make_unique<SilentlyChanging>();
     holder->startProcessing();
@@ -280,7 +276,7 @@ TEST (RunningSave, DeviceSetupAndMuteChoiceAreStoredWhenTheyChange)
 {
     HolderTestEnvironment env;
     auto settings = env.openSettings();
-    auto holder = makeHolder (settings.get());
+    auto holder = makeApplicationHolder (settings.get());
     pumpMessages (200);
     EXPECT_FALSE (settings->containsKey ("shouldMuteInput"));
 
@@ -298,7 +294,7 @@ TEST (RunningSave, FiveHundredParameterChangesGiveAHandfulOfWrites)
     HolderTestEnvironment env;
     auto settings = env.openSettings();
     SettingsFileSaver saver (*settings, options, 3000);
-    auto holder = makeHolder (settings.get());
+    auto holder = makeApplicationHolder (settings.get());
     ASSERT_NE (holder->processor, nullptr);
     pumpMessages (300);
 

@@ -29,18 +29,6 @@ namespace
         return block;
     }
 
-    juce::MemoryBlock stateOf (juce::AudioProcessor& processor, bool currentProgramOnly = false)
-    {
-        juce::MemoryBlock block;
-
-        if (currentProgramOnly)
-            processor.getCurrentProgramStateInformation (block);
-        else
-            processor.getStateInformation (block);
-
-        return block;
-    }
-
     void moveEveryParameter (juce::AudioProcessor& processor)
     {
         for (auto* parameter : processor.getParameters())
@@ -79,7 +67,7 @@ TEST (SavedStateCheck, PassesEveryStateTheFormatsWriteAndTheSynthTakesItBack)
             source->setCurrentProgram (2);
 
         moveEveryParameter (*source);
-        const auto written = stateOf (*source, c.currentProgramOnly);
+        const auto written = SynthFixture::stateOf (*source, c.currentProgramOnly);
         ASSERT_GT (written.getSize(), 0u);
 
         auto target = c.create();
@@ -90,7 +78,7 @@ TEST (SavedStateCheck, PassesEveryStateTheFormatsWriteAndTheSynthTakesItBack)
         else
             target->setStateInformation (written.getData(), (int) written.getSize());
 
-        EXPECT_EQ (stateOf (*target, c.currentProgramOnly), written);
+        EXPECT_EQ (SynthFixture::stateOf (*target, c.currentProgramOnly), written);
     }
 }
 
@@ -235,10 +223,10 @@ TEST (SavedStateCheck, RefusesEveryCutOfAWrittenVst2State)
     ASSERT_NE (minimal, nullptr);
 
     const struct { const char* what; juce::AudioPluginInstance& instance; juce::MemoryBlock state; } cases[] {
-        { "bank chunk",         *standIn, stateOf (*standIn) },
-        { "program chunk",      *standIn, stateOf (*standIn, true) },
-        { "bank",               *minimal, stateOf (*minimal) },
-        { "program",            *minimal, stateOf (*minimal, true) },
+        { "bank chunk",         *standIn, SynthFixture::stateOf (*standIn) },
+        { "program chunk",      *standIn, SynthFixture::stateOf (*standIn, true) },
+        { "bank",               *minimal, SynthFixture::stateOf (*minimal) },
+        { "program",            *minimal, SynthFixture::stateOf (*minimal, true) },
         { "bank of parameters", *standIn, bank (3, { program (standInParams, values (standInParams)),
                                                      program (standInParams, values (standInParams)),
                                                      program (standInParams, values (standInParams)) }) },
@@ -263,8 +251,8 @@ TEST (SavedStateCheck, AsksTheFormatTheInstanceWasLoadedWith)
     ASSERT_NE (vst2, nullptr);
     ASSERT_NE (vst3, nullptr);
 
-    const auto vst2State = stateOf (*vst2);
-    const auto vst3State = stateOf (*vst3);
+    const auto vst2State = SynthFixture::stateOf (*vst2);
+    const auto vst3State = SynthFixture::stateOf (*vst3);
 
     EXPECT_TRUE  (SavedStateCheck::canLoad (*vst2, vst2State.getData(), vst2State.getSize()));
     EXPECT_FALSE (SavedStateCheck::canLoad (*vst2, vst3State.getData(), vst3State.getSize()));

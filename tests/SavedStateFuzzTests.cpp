@@ -119,17 +119,6 @@ namespace
         };
     }
 
-    juce::MemoryBlock stateOf (juce::AudioProcessor& processor, bool currentProgramOnly)
-    {
-        juce::MemoryBlock block;
-
-        if (currentProgramOnly)
-            processor.getCurrentProgramStateInformation (block);
-        else
-            processor.getStateInformation (block);
-
-        return block;
-    }
 }
 
 TEST (SavedStateFuzz, Vst2StatesThatPassAreSafeToLoad)
@@ -142,8 +131,8 @@ TEST (SavedStateFuzz, Vst2StatesThatPassAreSafeToLoad)
     // The forms the host reads: its own chunks, and programs and banks of
     // parameter values as a synth without chunks has them.
     const std::vector<juce::MemoryBlock> seeds {
-        stateOf (*synth, false),
-        stateOf (*synth, true),
+        SynthFixture::stateOf (*synth, false),
+        SynthFixture::stateOf (*synth, true),
         program (numParams, values),
         bank (2, { program (numParams, values), program (numParams, values) }),
         bank (1, { program (3, { 0.1f, 0.2f, 0.3f }) }),

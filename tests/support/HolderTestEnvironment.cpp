@@ -52,3 +52,9 @@ std::map<std::string, std::string> HolderTestEnvironment::readSettingsFromDisk()
 
     return result;
 }
+
+std::unique_ptr<StandalonePluginHolder> makeApplicationHolder (PropertySet* settings)
+{
+    using InOuts = StandalonePluginHolder::PluginInOuts;
+    return std::make_unique<StandalonePluginHolder> (settings, Array<InOuts> { InOuts { 0, 2 } });
+}

@@ -2,6 +2,7 @@
 
 #include "SynthFixture.h"
 #include "Waiting.h"
+#include "standalone/StandalonePluginHolder.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -38,3 +39,6 @@ public:
     HolderTestEnvironment (const HolderTestEnvironment&) = delete;
     HolderTestEnvironment& operator= (const HolderTestEnvironment&) = delete;
 };
+
+// The holder as the application makes it: no inputs, two outputs.
+std::unique_ptr<juce::StandalonePluginHolder> makeApplicationHolder (juce::PropertySet* settings);

@@ -31,6 +31,18 @@ std::unique_ptr<juce::AudioPluginInstance> createVst3Instance()
     return createInstance (builtVst3Bundle(), format);
 }
 
+juce::MemoryBlock stateOf (juce::AudioProcessor& processor, bool currentProgramOnly)
+{
+    juce::MemoryBlock block;
+
+    if (currentProgramOnly)
+        processor.getCurrentProgramStateInformation (block);
+    else
+        processor.getStateInformation (block);
+
+    return block;
+}
+
 float renderRms (juce::AudioProcessor& processor, juce::MidiBuffer& midi, int numBlocks, int blockSize)
 {
     juce::AudioBuffer<float> buffer (juce::jmax (2, processor.getTotalNumOutputChannels()), blockSize);

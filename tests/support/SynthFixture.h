@@ -18,6 +18,9 @@ namespace SynthFixture
     std::unique_ptr<juce::AudioPluginInstance> createVst2Instance();
     std::unique_ptr<juce::AudioPluginInstance> createVst3Instance();
 
+    // What the processor gives as its state (or as its current program's).
+    juce::MemoryBlock stateOf (juce::AudioProcessor& processor, bool currentProgramOnly = false);
+
     // Renders blocks of the given length, returns the RMS over all channels.
     float renderRms (juce::AudioProcessor& processor, juce::MidiBuffer& midi, int numBlocks, int blockSize = 512);
 }
