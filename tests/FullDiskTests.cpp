@@ -1,0 +1,76 @@
+// A disk that fills up while the settings are written: the write is reported
+// as failed and the file on disk stays whole, with what it held before. A
+// file size limit gives the same short write and then the same error as a
+// full disk (EFBIG instead of ENOSPC), without a file system of its own.
+#include "standalone/SettingsFileOptions.h"
+#include "standalone/SettingsFileSaver.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace
+{
+    // Lets this process write files of at most `bytes` while it lives; the
+    // signal that crossing the limit raises is ignored, the write fails.
+    class ScopedFileSizeLimit
+    {
+    public:
+        explicit ScopedFileSizeLimit (rlim_t bytes)
+        {
+            getrlimit (RLIMIT_FSIZE, &previous);
+            previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+            rlimit limit = previous;
+            limit.rlim_cur = bytes;
+            setrlimit (RLIMIT_FSIZE, &limit);
+        }
+
+        ~ScopedFileSizeLimit()
+        {
+            setrlimit (RLIMIT_FSIZE, &previous);
+            std::signal (SIGXFSZ, previousHandler);
+        }
+
+    private:
+        rlimit previous {};
+        void (*previousHandler) (int) = nullptr;
+    };
+
+    juce::String sound (char fill)   { return "4096." + juce::String::repeatedString (juce::String::charToString (fill), 5462); }
+}
+
+TEST (FullDisk, ASaveThatDoesNotFitIsAFailureAndTheFileStaysWhole)
+{
+    const auto folder = juce::File::createTempFile ("full-disk");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto file = folder.getChildFile ("SorvenaX.settings");
+    const auto options = juce::settingsFileOptions ("SorvenaX");
+
+    juce::PropertiesFile settings (file, options);
+    juce::SettingsFileSaver saver (settings, options, 3000);
+    settings.setValue ("filterState", sound ('A'));
+    settings.setValue ("windowX", 100);
+    ASSERT_TRUE (saver.saveIfNeeded());
+    const auto before = file.loadFileAsString();
+    ASSERT_GT (before.length(), 5000);
+
+    // Each way the settings reach the disk: the running saver, and the
+    // framework's own save at the end.
+    settings.setValue ("filterState", sound ('B'));
+    {
+        const ScopedFileSizeLimit limit ((rlim_t) before.length() / 2);
+        EXPECT_FALSE (saver.saveIfNeeded());
+        EXPECT_FALSE (settings.save());
+    }
+
+    EXPECT_EQ (file.loadFileAsString(), before);
+    EXPECT_EQ (juce::PropertiesFile (file, options).getValue ("filterState"), sound ('A'));
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false).size(), 2) << "only the file and its lock";
+
+    // Room again: the change reaches the disk.
+    EXPECT_TRUE (saver.saveIfNeeded());
+    EXPECT_EQ (juce::PropertiesFile (file, options).getValue ("filterState"), sound ('B'));
+
+    folder.deleteRecursively();
+}
