@@ -4,6 +4,7 @@
 // application writes nothing.
 #include "support/AppUnderTest.h"
 #include "support/SettingsWriteCounter.h"
+#include "support/SynthFixture.h"
 #include "standalone/SettingsFileOptions.h"
 
 #include <gtest/gtest.h>
@@ -14,13 +15,18 @@
 namespace
 {
     constexpr int startTimeoutMs = 30000;
-    constexpr const char* earlierSound = "4.0ADs.A";
+    // A sound of the synth's own making: a made-up one would be refused.
+    const juce::String& earlierSound()
+    {
+        static const auto sound = SynthFixture::aUsersSoundAsText();
+        return sound;
+    }
 
     // An earlier run left a sound and a position.
     void writeEarlierRun (AppUnderTest& app)
     {
         juce::StringPairArray values;
-        values.set ("filterState", earlierSound);
+        values.set ("filterState", earlierSound());
         values.set ("windowX", "100");
         values.set ("windowY", "80");
         values.set ("audioSetup", "");
@@ -53,11 +59,6 @@ namespace
     juce::String storedSound (AppUnderTest& app)
     {
         return app.readSettings()["filterState"];
-    }
-
-    bool waitForStoredSoundOtherThan (AppUnderTest& app, const juce::String& sound, int timeoutMs)
-    {
-        return waitUntil ([&] { return storedSound (app) != sound; }, timeoutMs);
     }
 }
 
@@ -93,7 +94,7 @@ TEST_P (EndingKeepsTheSound, AfterAnEditInTheSynthsEditor)
     EXPECT_EQ (exitCode, ending.exitCode) << app.getOutput();
 
     const auto sound = storedSound (app);
-    EXPECT_NE (sound, earlierSound) << "the edit was lost";
+    EXPECT_NE (sound, earlierSound()) << "the edit was lost";
     EXPECT_TRUE (sound.isNotEmpty());
     EXPECT_TRUE (app.getSettingsFile().getParentDirectory().findChildFiles (juce::File::findFiles, false, "*_temp*").isEmpty());
 
@@ -150,7 +151,7 @@ TEST (TwoCopies, EachOnesChangeSurvivesTheOthersQuit)
     turnTheVolumeKnob (x, *windowA);
     ASSERT_EQ (a.closeWithTheCloseButton(), 0) << a.describeWhyItDidNotClose();
     const auto soundOfA = storedSound (a);
-    ASSERT_NE (soundOfA, earlierSound) << "A's edit did not take";
+    ASSERT_NE (soundOfA, earlierSound()) << "A's edit did not take";
 
     ASSERT_EQ (b.closeWithTheCloseButton(), 0) << b.describeWhyItDidNotClose();
 

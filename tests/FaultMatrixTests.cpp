@@ -361,23 +361,7 @@ protected:
     }
 };
 
-// The synth's state with every continuous parameter moved off its default,
-// as the stored "filterState" text: a reset would store another.
-static juce::String aSoundOfTheUsers()
-{
-    auto synth = SynthFixture::createVst2Instance();
-
-    if (synth == nullptr)
-        return {};
-
-    for (auto* parameter : synth->getParameters())
-        if (! parameter->isDiscrete())
-            parameter->setValueNotifyingHost (parameter->getDefaultValue() < 0.5f ? 0.8f : 0.2f);
-
-    juce::MemoryBlock state;
-    synth->getStateInformation (state);
-    return state.toBase64Encoding();
-}
+static juce::String aSoundOfTheUsers()   { return SynthFixture::aUsersSoundAsText(); }
 
 TEST_F (QuitWhileModal, OptionsMenuOpen)
 {

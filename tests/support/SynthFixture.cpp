@@ -69,6 +69,20 @@ float renderRms (juce::AudioProcessor& processor, juce::MidiBuffer& midi, int nu
     return count > 0 ? (float) std::sqrt (sumOfSquares / (double) count) : 0.0f;
 }
 
+juce::String aUsersSoundAsText()
+{
+    auto synth = createVst2Instance();
+
+    if (synth == nullptr)
+        return {};
+
+    for (auto* parameter : synth->getParameters())
+        if (! parameter->isDiscrete())
+            parameter->setValueNotifyingHost (parameter->getDefaultValue() < 0.5f ? 0.8f : 0.2f);
+
+    return stateOf (*synth).toBase64Encoding();
+}
+
 } // namespace SynthFixture
 
 //==============================================================================

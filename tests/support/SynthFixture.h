@@ -21,6 +21,11 @@ namespace SynthFixture
     // What the processor gives as its state (or as its current program's).
     juce::MemoryBlock stateOf (juce::AudioProcessor& processor, bool currentProgramOnly = false);
 
+    // A sound a user might have stored: the VST 2 synth's state with every
+    // continuous parameter moved off its default, as "filterState" holds it
+    // (a reset would store another). Empty when the synth cannot be loaded.
+    juce::String aUsersSoundAsText();
+
     // Renders blocks of the given length, returns the RMS over all channels.
     float renderRms (juce::AudioProcessor& processor, juce::MidiBuffer& midi, int numBlocks, int blockSize = 512);
 }
