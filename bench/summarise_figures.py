@@ -66,6 +66,15 @@ def benchmark_json(path):
         print(f"Opening the devices (AudioDeviceManager::initialise 0 in / 2 out, no JACK server, no sound card): "
               f"{wall:.1f} ms wall, {cpu:.1f} ms CPU (median over repetitions)")
 
+    saves = _settings_saves(data)
+    if saves:
+        print()
+        print("Running saves of the settings (median over repetitions):")
+        print(f"{'benchmark':40} {'time':>12} {'file':>10}")
+        for name, value, unit, file_bytes in saves:
+            size = f"{file_bytes / 1024:8.0f} kB" if file_bytes else f"{'':>10}"
+            print(f"{name:40} {value:9.3f} {unit:>2} {size}")
+
     print()
     print("Stand-in synth, all four layers on, 44.1 kHz, 512-sample blocks (median over repetitions):")
     print(f"{'voices':>6} {'us/block':>9} {'% of real time':>15} {'voices per core':>16}")
@@ -75,6 +84,30 @@ def benchmark_json(path):
         us = pct / 100 * 512 / 44100 * 1e6
         vpc = f"{median(name, 'voices_per_core'):16.0f}" if voices > 0 else f"{'-':>16}"
         print(f"{voices:6d} {us:9.1f} {pct:14.2f}% {vpc}")
+
+
+def _settings_saves(data):
+    """One save and the comparison when nothing changed: the median aggregate
+    where the benchmark reports only aggregates, else the median of its runs."""
+    rows = {}
+    for b in data["benchmarks"]:
+        name = b.get("run_name", b["name"])
+        if not name.startswith(("BM_RunningSave", "BM_PeriodicComparison")):
+            continue
+        entry = rows.setdefault(name, {"runs": [], "median": None, "unit": b.get("time_unit", "ns")})
+        if b.get("run_type") == "aggregate" and b.get("aggregate_name") == "median":
+            entry["median"] = b
+        elif b.get("run_type") == "iteration":
+            entry["runs"].append(b)
+    result = []
+    for name, entry in rows.items():
+        chosen = [entry["median"]] if entry["median"] else entry["runs"]
+        if not chosen:
+            continue
+        value = statistics.median(r["real_time"] for r in chosen)
+        file_bytes = statistics.median(r.get("fileBytes", 0) for r in chosen)
+        result.append((name[3:], value, entry["unit"], file_bytes))
+    return result
 
 
 def _values(path, key):
@@ -143,9 +176,11 @@ def idle(path, reference_label=None):
               + " ".join(f"{v:.3f}" for v in cpu))
     if reference_label and reference_label in table:
         reference = mean(table[reference_label].get("idle_cpu_pct", []))
+        # Only like with like: runs with a JACK server are compared among themselves.
+        with_jack = lambda label: label.startswith("jack-")
         if reference > 0:
             for label, keys in table.items():
-                if label != reference_label:
+                if label != reference_label and with_jack(label) == with_jack(reference_label):
                     print(f"  {label} / {reference_label}: {mean(keys.get('idle_cpu_pct', [])) / reference:.2f} x")
 
 
@@ -158,6 +193,15 @@ def ratio(path, label, reference_label, goal):
         print(f"{label} / {reference_label}: no figures")
         return
     print(f"{label} / {reference_label}: {statistics.mean(a) / statistics.mean(b):.2f} x  (goal <= {goal} x)")
+
+
+def share(path, label, goal):
+    """Mean CPU share of one label against a goal in percent of one core."""
+    values = _by_label(path).get(label, {}).get("idle_cpu_pct", [])
+    if not values:
+        print(f"{label}: no figures")
+        return
+    print(f"{label}: {statistics.mean(values):.3f} % of one core  (goal <= {goal} %)")
 
 
 def syscalls(path):
@@ -238,6 +282,8 @@ if __name__ == "__main__":
         idle(*args)
     elif command == "ratio":
         ratio(args[0], args[1], args[2], args[3])
+    elif command == "share":
+        share(args[0], args[1], args[2])
     elif command == "syscalls":
         syscalls(*args)
     elif command == "phases":
