@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 #include "ForwardingParameter.h"
+#include "NonFiniteSilencer.h"
 #include "PluginEditor.h"
 
 // Tells the hosted parameter when a gesture starts or ends on the wrapper's
@@ -142,6 +143,7 @@ void WrapperProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         hostedInstance->setPlayHead (hostPlayHead);
 
     hostedInstance->processBlock (buffer, midi);
+    NonFiniteSilencer::silenceIfNotFinite (buffer);
 }
 
 void WrapperProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
@@ -150,6 +152,7 @@ void WrapperProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::Mi
         hostedInstance->setPlayHead (hostPlayHead);
 
     hostedInstance->processBlock (buffer, midi);
+    NonFiniteSilencer::silenceIfNotFinite (buffer);
 }
 
 void WrapperProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)

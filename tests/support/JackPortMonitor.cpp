@@ -55,15 +55,27 @@ void JackPortMonitor::process (unsigned int numFrames)
     {
         framesMeasured = 0;
         peak = 0.0f;
+        nonFiniteSamples = 0;
     }
 
     float blockPeak = peak.load();
+    long long blockNonFinite = 0;
 
     for (auto* port : ports)
+    {
         if (auto* data = static_cast<const float*> (jack_port_get_buffer (port, numFrames)))
+        {
             for (unsigned int i = 0; i < numFrames; ++i)
-                blockPeak = std::fmax (blockPeak, std::fabs (data[i]));
+            {
+                if (std::isfinite (data[i]))
+                    blockPeak = std::fmax (blockPeak, std::fabs (data[i]));
+                else
+                    ++blockNonFinite;
+            }
+        }
+    }
 
     peak = blockPeak;
+    nonFiniteSamples += blockNonFinite;
     framesMeasured += numFrames;
 }

@@ -24,7 +24,8 @@ public:
     void restartMeasurement()           { restartRequested = true; }
 
     long long getFramesMeasured() const { return framesMeasured.load(); }
-    float getPeak() const               { return peak.load(); }
+    float getPeak() const               { return peak.load(); }   // of the finite samples
+    long long getNonFiniteSamples() const { return nonFiniteSamples.load(); }
 
     JackPortMonitor (const JackPortMonitor&) = delete;
     JackPortMonitor& operator= (const JackPortMonitor&) = delete;
@@ -38,4 +39,5 @@ private:
     std::atomic<bool> restartRequested { false };
     std::atomic<long long> framesMeasured { 0 };
     std::atomic<float> peak { 0.0f };
+    std::atomic<long long> nonFiniteSamples { 0 };
 };
