@@ -4,8 +4,18 @@
 #include <cstring>
 
 // The pass runs on every block: where the platform allows, the processor's
-// widest integer vectors are chosen once, at load time.
-#if defined (__x86_64__) && defined (__ELF__) && defined (__GNUC__)
+// widest integer vectors are chosen once, at load time. Not under
+// ThreadSanitizer: it instruments the chooser, which the loader runs before
+// the sanitizer is up (the generic vectors are then what its runs test).
+#if defined (__SANITIZE_THREAD__)
+ #define SORVENAX_UNDER_THREAD_SANITIZER 1
+#elif defined (__has_feature)
+ #if __has_feature (thread_sanitizer)
+  #define SORVENAX_UNDER_THREAD_SANITIZER 1
+ #endif
+#endif
+
+#if defined (__x86_64__) && defined (__ELF__) && defined (__GNUC__) && ! defined (SORVENAX_UNDER_THREAD_SANITIZER)
  #define SORVENAX_WIDEST_VECTORS __attribute__ ((target_clones ("avx2", "default")))
 #else
  #define SORVENAX_WIDEST_VECTORS
