@@ -14,7 +14,8 @@ set(SORVENAX_MODULE_PATCHES
     juce_gui_basics-no-theme-lookup-without-display.patch
     juce_core-refuse-deeply-nested-xml.patch
     juce_core-linear-time-attribute-values.patch
-    juce_core-short-writes-are-errors.patch)
+    juce_core-short-writes-are-errors.patch
+    juce_core-refuse-text-that-is-not-utf8.patch)
 
 set(_patched_root "${CMAKE_BINARY_DIR}/juce-patched")
 find_program(SORVENAX_PATCH_EXECUTABLE patch REQUIRED)

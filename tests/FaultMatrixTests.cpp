@@ -200,6 +200,16 @@ namespace
                                                 writeSettingsText (app, whole.substring (0, whole.length() / 2));
                                             },
                                                                                         Reaction::centredWindow, expectUnreadableFileKept },
+            { "settings edited by hand, cut inside a multi-byte character", [] (AppUnderTest& app)
+                                            {
+                                                // The framework writes such characters as references; an editor
+                                                // writes their bytes. Here the file ends after the first of three.
+                                                app.getSettingsFile().getParentDirectory().createDirectory();
+                                                const char text[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+                                                                    "  <VALUE name=\"windowX\" val=\"100\"/>\n"
+                                                                    "  <VALUE name=\"audioSetup\" val=\"&lt;DEVICESETUP audioOutputDeviceName=&quot;Studio \xe2";
+                                                app.getSettingsFile().replaceWithData (text, sizeof (text) - 1);
+                                            },                                          Reaction::centredWindow, expectUnreadableFileKept },
             { "settings binary garbage",    [] (AppUnderTest& app)
                                             {
                                                 app.getSettingsFile().getParentDirectory().createDirectory();
@@ -310,7 +320,7 @@ TEST_P (FaultMatrix, NoCrashDocumentedReactionNothingLost)
 }
 
 // The cases are built once the framework runs; their count is fixed here.
-constexpr size_t numFaultCases = 23;
+constexpr size_t numFaultCases = 24;
 
 TEST (FaultMatrixTable, HasTheCountTheSuiteRuns)
 {
