@@ -215,3 +215,32 @@ TEST_F (IdleWindowTest, MinimisedTheSynthsEditorStaysOpenAndAnswersAgainWhenRest
     windowManager.terminate();
     twmrc.deleteFile();
 }
+
+//==============================================================================
+// The synth's editor closed by a message that the event loop handles in the
+// same turn as the editor's due idle tick (the close comes first): the tick
+// must not reach the deleted editor. Seen by AddressSanitizer in a reset.
+TEST (EditorIdleTick, AnEditorClosedInTheTurnOfItsTickIsNotTickedAfterwards)
+{
+    auto synth = SynthFixture::createVst2Instance();
+    ASSERT_NE (synth, nullptr);
+
+    juce::Component host;
+    host.setBounds (100, 100, 800, 600);
+    host.addToDesktop (0);
+    host.setVisible (true);
+
+    for (int round = 0; round < 5; ++round)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (synth->createEditor());
+        ASSERT_NE (editor, nullptr);
+        host.addAndMakeVisible (*editor);
+        pumpMessages (400);
+
+        juce::MessageManager::callAsync ([&editor] { editor.reset(); });
+        juce::Thread::sleep (60);     // the tick (18-22 ms) is due by now
+        pumpMessages (100);
+
+        EXPECT_EQ (editor, nullptr);
+    }
+}
