@@ -16,11 +16,29 @@ namespace
         const char* name;
         const char* package;
         const char* installedFile;
+        bool ownEditor;     // else the framework's generic editor, inside our window
 
         // One setting changed in the stored state, the same length in its
         // encoding, so the state stays well-formed: these bytes, then those.
         std::string storedSetting, changedSetting;
+
+        // Leaves in the home what the synth's first run leaves there, as for
+        // a user who has met it before.
+        void (*afterItsFirstRun) (const juce::File& home, const XvfbServer&) = nullptr;
     };
+
+    // LSP greets each new version with a window over ours until it is
+    // closed; it notes the version it greeted in its configuration.
+    void lspGreetingSeen (const juce::File& home, const XvfbServer& x)
+    {
+        const auto version = x.run ({ "dpkg-query", "-W", "-f=${Version}", "lsp-plugins-vst" });
+        ASSERT_TRUE (version.has_value());
+        const auto upstream = version->upToFirstOccurrenceOf ("-", false, false).fromLastOccurrenceOf (":", false, false);
+
+        const auto config = home.getChildFile (".config/lsp-plugins/lsp-plugins.cfg");
+        ASSERT_TRUE (config.getParentDirectory().createDirectory());
+        ASSERT_TRUE (config.replaceWithText ("lsp_plugins_version = \"" + upstream + "\"\n"));
+    }
 
     // The stored state with its setting changed, or nothing when the setting
     // is not in it once.
@@ -80,6 +98,9 @@ namespace
 
             // As in a real home: some synths keep their presets there.
             app.getHome().getChildFile (".local/share").createDirectory();
+
+            if (GetParam().afterItsFirstRun != nullptr)
+                GetParam().afterItsFirstRun (app.getHome(), x);
 
             // A copy, never the installed location itself.
             const auto target = app.getSynthFolder().getChildFile ("SorvenaX.so");
@@ -151,7 +172,7 @@ namespace
                 // menu's callback: a crash in either shows within this time.
                 juce::Thread::sleep (1500);
                 return app.isRunning() && app.waitForSettledBounds (windowId).has_value()
-                        && ! childWindowsOf (x, windowId).isEmpty();
+                        && ! childWindowsOf (x, windowId).isEmpty() == GetParam().ownEditor;
             }
 
             return false;
@@ -166,7 +187,7 @@ TEST_P (ThirdPartySynth, SurvivesTwoResetsInARowAndComesBackWithItsState)
 
     auto id = startAndWaitForTheEditor();
     ASSERT_TRUE (id.has_value()) << "no window came up\n" << app.getOutput();
-    ASSERT_FALSE (childWindowsOf (x, *id).isEmpty()) << "the synth's editor is not in the window";
+    ASSERT_EQ (! childWindowsOf (x, *id).isEmpty(), GetParam().ownEditor) << "the synth's editor is not in the window";
 
     for (int reset = 1; reset <= 2; ++reset)
     {
@@ -206,11 +227,20 @@ TEST_P (ThirdPartySynth, SurvivesTwoResetsInARowAndComesBackWithItsState)
 
 INSTANTIATE_TEST_SUITE_P (Debian, ThirdPartySynth,
                           ::testing::Values (// a GTK 2 editor; its state is a text preset
-                                             DebianSynth { "amsynth", "amsynth", "/usr/lib/vst/amsynth_vst.so",
+                                             DebianSynth { "amsynth", "amsynth", "/usr/lib/vst/amsynth_vst.so", true,
                                                            "amp_sustain 1\n", "amp_sustain 0\n" },
                                              // a DPF editor on an X connection of its own; its state is
                                              // parameter values (big-endian floats), the last "Volume"
-                                             DebianSynth { "Nekobi", "dpf-plugins-vst", "/usr/lib/vst/Nekobi-vst.so",
+                                             DebianSynth { "Nekobi", "dpf-plugins-vst", "/usr/lib/vst/Nekobi-vst.so", true,
                                                            std::string ("\x3e\x80\0\0\x3f\x40\0\0", 8),
-                                                           std::string ("\x3e\x80\0\0\x3f\x00\0\0", 8) }),
+                                                           std::string ("\x3e\x80\0\0\x3f\x00\0\0", 8) },
+                                             // no editor of its own in its VST form, OSC ports and threads
+                                             // of its own, a 20 kB XML state; the master volume's exact value
+                                             DebianSynth { "ZynAddSubFX", "zynaddsubfx-vst", "/usr/lib/vst/ZynAddSubFX.so", false,
+                                                           "exact_value=\"0xC0D55556\"", "exact_value=\"0xC0D55555\"" },
+                                             // a toolkit of its own on X11; its state a bank chunk of named
+                                             // values, "muting" 1.0 then 0.0
+                                             DebianSynth { "LSPSampler", "lsp-plugins-vst", "/usr/lib/vst/lsp-plugins/sampler-stereo.so", true,
+                                                           std::string ("\x0bmuting\0\x3f\x80\0\0", 12),
+                                                           std::string ("\x0bmuting\0\0\0\0\0", 12), lspGreetingSeen }),
                           [] (const auto& testInfo) { return std::string (testInfo.param.name); });
