@@ -192,7 +192,7 @@ TEST_P (ThirdPartySynth, SurvivesTwoResetsInARowAndComesBackWithItsState)
     for (int reset = 1; reset <= 2; ++reset)
     {
         SCOPED_TRACE ("reset " + std::to_string (reset));
-        ASSERT_TRUE (resetToDefaultState (*id)) << (app.isRunning() ? "the editor was not rebuilt\n" : "the application ended\n")
+        ASSERT_TRUE (resetToDefaultState (*id)) << (app.isRunning() ? "the editor was not rebuilt\n" : "the application ended: " + app.describeEnding() + "\n")
                                                 << app.getOutput();
 
         if (reset == 1)

@@ -35,6 +35,7 @@ public:
                 const juce::StringArray& command = {});
     std::optional<int> waitForExit (int timeoutMs)          { return process.waitForExit (timeoutMs); }
     bool isRunning()                                        { return process.isRunning(); }
+    juce::String describeEnding()                           { return process.describeEnding(); }
     bool sendSignal (int signal) const;                     // to the running application
     juce::String getOutput() const                          { return outputFile.loadFileAsString(); }
 

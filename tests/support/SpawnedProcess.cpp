@@ -101,6 +101,17 @@ bool SpawnedProcess::isRunning()
     return r == 0;
 }
 
+juce::String SpawnedProcess::describeEnding()
+{
+    if (isRunning() || ! exitStatus.has_value())
+        return "running";
+
+    if (WIFSIGNALED (*exitStatus))
+        return "signal " + juce::String (WTERMSIG (*exitStatus)) + (WCOREDUMP (*exitStatus) ? " (core dumped)" : "");
+
+    return "exit code " + juce::String (WEXITSTATUS (*exitStatus));
+}
+
 std::optional<int> SpawnedProcess::waitForExit (int timeoutMs)
 {
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;

@@ -26,6 +26,9 @@ public:
     std::optional<int> waitForExit (int timeoutMs);   // the exit code, or nothing on timeout or signal
     void terminate();                                 // SIGTERM, then SIGKILL after a while
 
+    // How it ended, for a failure message: "exit code 1", "signal 11", or "running".
+    juce::String describeEnding();
+
     pid_t getPid() const noexcept   { return pid; }
 
     // Runs a program to completion; its standard output, or nothing when it fails.
