@@ -13,8 +13,6 @@
 #include <functional>
 #include <unistd.h>
 
-static juce::String aSoundOfTheUsers();
-
 namespace
 {
     constexpr int startTimeoutMs = 30000;
@@ -23,7 +21,7 @@ namespace
     juce::StringPairArray storedByAnEarlierRun()
     {
         juce::StringPairArray values;
-        values.set ("filterState", aSoundOfTheUsers());
+        values.set ("filterState", SynthFixture::aUsersSoundAsText());
         values.set ("windowX", "100");
         values.set ("windowY", "80");
         values.set ("audioSetup", "");
@@ -371,11 +369,9 @@ protected:
     }
 };
 
-static juce::String aSoundOfTheUsers()   { return SynthFixture::aUsersSoundAsText(); }
-
 TEST_F (QuitWhileModal, OptionsMenuOpen)
 {
-    const auto sound = aSoundOfTheUsers();
+    const auto sound = SynthFixture::aUsersSoundAsText();
     ASSERT_TRUE (sound.isNotEmpty());
     app.writeSettings ([&] { juce::StringPairArray values; values.set ("filterState", sound); return values; }());
 
