@@ -4,8 +4,8 @@
 // For the stand-in synth and for a fixture whose state is 1 MB. Also the
 // ten-second comparison that finds changes nobody reported.
 #include "BenchSynth.h"
-#include "standalone/SettingsFileOptions.h"
-#include "standalone/SettingsFileSaver.h"
+#include "standalone/settings/SettingsFileOptions.h"
+#include "standalone/settings/SettingsFileSaver.h"
 #include "support/QuietProcessor.h"
 
 #include <benchmark/benchmark.h>

@@ -1,9 +1,9 @@
 #include "StandaloneFilterApp.h"
-#include "DisplayAvailability.h"
-#include "DisplayLossHandler.h"
-#include "SettingsFileOptions.h"
-#include "UnreadableSettingsCopy.h"
-#include "UserHomeFolder.h"
+#include "linux/DisplayAvailability.h"
+#include "linux/DisplayLossHandler.h"
+#include "settings/SettingsFileOptions.h"
+#include "settings/UnreadableSettingsCopy.h"
+#include "settings/UserHomeFolder.h"
 
 #include <cstdio>
 

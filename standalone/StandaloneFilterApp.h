@@ -1,7 +1,7 @@
 #pragma once
 
-#include "QuitRequestSignals.h"
-#include "SettingsFileSaver.h"
+#include "linux/QuitRequestSignals.h"
+#include "settings/SettingsFileSaver.h"
 #include "StandaloneFilterWindow.h"
 
 namespace juce

@@ -1,7 +1,7 @@
 #include "StandaloneFilterWindow.h"
 #include "MainContentComponent.h"
-#include "SettingsKeys.h"
-#include "ApplicationIcon.h"
+#include "linux/ApplicationIcon.h"
+#include "settings/SettingsKeys.h"
 
 #include <limits>
 

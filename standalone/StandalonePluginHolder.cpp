@@ -1,11 +1,11 @@
 #include "StandalonePluginHolder.h"
-#include "JackMessages.h"
 #include "SettingsComponent.h"
-#include "SettingsKeys.h"
-#include "UnreadableSettingsCopy.h"
-#include "../wrapper/Base64StateText.h"
+#include "linux/JackMessages.h"
+#include "settings/SettingsKeys.h"
+#include "settings/UnreadableSettingsCopy.h"
+#include "../wrapper/state/Base64StateText.h"
 #include "../wrapper/HostedSynthLoader.h"
-#include "../wrapper/SavedStateCheck.h"
+#include "../wrapper/state/SavedStateCheck.h"
 
 namespace juce
 {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "CallbackMaxSizeEnforcer.h"
-#include "ChangeCallback.h"
-#include "PluginStateWatcher.h"
+#include "settings/ChangeCallback.h"
+#include "settings/PluginStateWatcher.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 

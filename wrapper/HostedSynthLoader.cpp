@@ -1,6 +1,6 @@
 #include "HostedSynthLoader.h"
 #include "HostedSynthLocation.h"
-#include "PluginModuleKeeper.h"
+#include "guards/PluginModuleKeeper.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "PluginProcessor.h"
 #include "ForwardingParameter.h"
-#include "NonFiniteSilencer.h"
+#include "guards/NonFiniteSilencer.h"
 #include "PluginEditor.h"
 
 // Tells the hosted parameter when a gesture starts or ends on the wrapper's

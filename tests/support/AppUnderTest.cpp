@@ -1,5 +1,5 @@
 #include "AppUnderTest.h"
-#include "standalone/SettingsFileOptions.h"
+#include "standalone/settings/SettingsFileOptions.h"
 
 #include <csignal>
 

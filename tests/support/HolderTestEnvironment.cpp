@@ -1,5 +1,5 @@
 #include "HolderTestEnvironment.h"
-#include "standalone/SettingsFileOptions.h"
+#include "standalone/settings/SettingsFileOptions.h"
 
 #include <juce_events/juce_events.h>
 

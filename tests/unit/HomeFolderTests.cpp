@@ -1,5 +1,5 @@
 // Where the settings go when $HOME is broken.
-#include "standalone/UserHomeFolder.h"
+#include "standalone/settings/UserHomeFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "SavedStateCheck.h"
 #include "Base64StateText.h"
-#include "PluginProcessor.h"
+#include "../PluginProcessor.h"
 
 #include <cmath>
 #include <cstring>

@@ -2,7 +2,7 @@
 // through the framework's own VST 2 and VST 3 formats: whatever passes the
 // check is loaded and played, so a check that lets a lying header through
 // shows here as a crash, or as an invalid read under AddressSanitizer.
-#include "wrapper/SavedStateCheck.h"
+#include "wrapper/state/SavedStateCheck.h"
 #include "support/SavedStateBlobs.h"
 #include "support/SynthFixture.h"
 

@@ -1,6 +1,6 @@
 // XML nested deeper than any real document is refused, never read off the
 // end of the stack: the settings file, and every value parsed from it.
-#include "standalone/SettingsFileOptions.h"
+#include "standalone/settings/SettingsFileOptions.h"
 
 #include <gtest/gtest.h>
 

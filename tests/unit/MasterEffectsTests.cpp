@@ -1,6 +1,6 @@
 // The stand-in synth's output chain: an effect at mix 0 is left out of the
 // signal path entirely, and nothing it held comes back when it is turned up.
-#include "../synth/Source/MasterEffects.h"
+#include "../../synth/Source/MasterEffects.h"
 
 #include <gtest/gtest.h>
 

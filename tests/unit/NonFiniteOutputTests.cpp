@@ -2,7 +2,7 @@
 // finds them, for every kind of non-finite sample wherever it lies, and the
 // wrapper with a VST 2 synth that renders them, through the framework's own
 // VST 2 hosting in single and double precision.
-#include "wrapper/NonFiniteSilencer.h"
+#include "wrapper/guards/NonFiniteSilencer.h"
 #include "wrapper/PluginProcessor.h"
 #include "support/SynthFixture.h"
 

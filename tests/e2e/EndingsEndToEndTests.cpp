@@ -5,7 +5,7 @@
 #include "support/AppUnderTest.h"
 #include "support/SettingsWriteCounter.h"
 #include "support/SynthFixture.h"
-#include "standalone/SettingsFileOptions.h"
+#include "standalone/settings/SettingsFileOptions.h"
 
 #include <gtest/gtest.h>
 

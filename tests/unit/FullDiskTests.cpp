@@ -2,8 +2,8 @@
 // as failed and the file on disk stays whole, with what it held before. A
 // file size limit gives the same short write and then the same error as a
 // full disk (EFBIG instead of ENOSPC), without a file system of its own.
-#include "standalone/SettingsFileOptions.h"
-#include "standalone/SettingsFileSaver.h"
+#include "standalone/settings/SettingsFileOptions.h"
+#include "standalone/settings/SettingsFileSaver.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The check a saved state passes before it reaches the hosted synth: every
 // state the framework's formats write passes it, and every header that lies
 // about the block it is in is refused, whichever count lies.
-#include "wrapper/SavedStateCheck.h"
+#include "wrapper/state/SavedStateCheck.h"
 #include "support/MinimalVst2Plugin.h"
 #include "support/SavedStateBlobs.h"
 #include "support/SynthFixture.h"

@@ -3,8 +3,8 @@
 // writes them a few seconds later, a burst as one write, without undoing
 // what another copy of the application wrote, through a symbolic link, and
 // never leaving a half-written file or a stale temporary one.
-#include "standalone/SettingsFileOptions.h"
-#include "standalone/SettingsFileSaver.h"
+#include "standalone/settings/SettingsFileOptions.h"
+#include "standalone/settings/SettingsFileSaver.h"
 #include "standalone/StandalonePluginHolder.h"
 #include "support/HolderTestEnvironment.h"
 #include "support/QuietProcessor.h"

@@ -2,7 +2,7 @@
 // would step over a multi-byte character past the end of the string (an
 // invalid read under AddressSanitizer). The settings file, and every text
 // parsed as XML.
-#include "standalone/SettingsFileOptions.h"
+#include "standalone/settings/SettingsFileOptions.h"
 
 #include <gtest/gtest.h>
 

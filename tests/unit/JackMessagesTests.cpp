@@ -1,6 +1,6 @@
 // libjack's own messages once the application routes them: silent when there
 // is simply no server, still printed when something is wrong with one.
-#include "standalone/JackMessages.h"
+#include "standalone/linux/JackMessages.h"
 
 #include <juce_core/juce_core.h>
 #include <jack/jack.h>
