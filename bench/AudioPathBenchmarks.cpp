@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace sorvenax;
+
 namespace
 {
     void audioPathOverhead (benchmark::State& state, int numVoices, int deviceBlock)

@@ -10,6 +10,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+using namespace sorvenax;
+
 namespace
 {
     constexpr int measuredBlocks = 200;

@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace sorvenax
+{
+
 static ScriptedDeviceOptions benchDeviceOptions()
 {
     ScriptedDeviceOptions options;
@@ -135,3 +138,5 @@ namespace
 
 std::unique_ptr<AudioPathRig> makeApplicationChainRig()   { return std::make_unique<ApplicationChainRig>(); }
 std::unique_ptr<AudioPathRig> makeBarePlayerRig()         { return std::make_unique<BarePlayerRig>(); }
+
+} // namespace sorvenax

@@ -5,6 +5,9 @@
 
 #include <memory>
 
+namespace sorvenax
+{
+
 // The two audio paths the overhead figures compare, each driven by the
 // benchmark itself: the scripted device (0 inputs, 2 outputs, 512 samples,
 // 44100 Hz) only answers what a callback asks at start, and the benchmark
@@ -42,3 +45,5 @@ std::unique_ptr<AudioPathRig> makeApplicationChainRig();
 // than the prepared size is handed to the player in the same chunks the
 // enforcer makes, by a plain loop.
 std::unique_ptr<AudioPathRig> makeBarePlayerRig();
+
+} // namespace sorvenax

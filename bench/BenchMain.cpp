@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+using namespace sorvenax;
+
 int main (int argc, char** argv)
 {
     BenchSynth::prepareProcessEnvironment();

@@ -4,6 +4,9 @@
 
 #include <cstdlib>
 
+namespace sorvenax
+{
+
 namespace BenchSynth
 {
 
@@ -81,3 +84,5 @@ void startHeldNotes (juce::AudioProcessor& synth, int numVoices)
 }
 
 } // namespace BenchSynth
+
+} // namespace sorvenax

@@ -4,6 +4,9 @@
 
 #include <memory>
 
+namespace sorvenax
+{
+
 // The built stand-in synth, set up for the benchmark programs.
 namespace BenchSynth
 {
@@ -30,3 +33,5 @@ namespace BenchSynth
     // and the two paths compared must play exactly the same.
     void startHeldNotes (juce::AudioProcessor& synth, int numVoices);
 }
+
+} // namespace sorvenax

@@ -6,6 +6,7 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
+
 namespace
 {
     void deviceManagerInitialise (benchmark::State& state)

@@ -4,6 +4,9 @@
 #include <chrono>
 #include <vector>
 
+namespace sorvenax
+{
+
 // Times two alternatives taken turn about, so that whatever else the machine
 // does at a moment falls on both alike. Medians keep a preempted block from
 // moving the figures.
@@ -61,3 +64,5 @@ private:
 
     std::vector<double> first, second;
 };
+
+} // namespace sorvenax

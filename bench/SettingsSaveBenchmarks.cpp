@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace sorvenax;
+
 namespace
 {
     // A synth whose state is a megabyte of sample-like data.
@@ -31,7 +33,7 @@ namespace
         {
             folder.createDirectory();
             settings = std::make_unique<juce::PropertiesFile> (folder.getChildFile ("SorvenaX.settings"), options);
-            saver = std::make_unique<juce::SettingsFileSaver> (*settings, options, 3000);
+            saver = std::make_unique<sorvenax::SettingsFileSaver> (*settings, options, 3000);
 
             // What a real file holds besides the state.
             settings->setValue ("audioSetup", "<DEVICESETUP deviceType=\"JACK\" audioOutputDeviceName=\"system\"/>");
@@ -56,10 +58,10 @@ namespace
             saver->saveIfNeeded();
         }
 
-        const juce::PropertiesFile::Options options = juce::settingsFileOptions ("SorvenaX");
+        const juce::PropertiesFile::Options options = sorvenax::settingsFileOptions ("SorvenaX");
         juce::File folder { juce::File::createTempFile ("sorvenax-bench-saves") };
         std::unique_ptr<juce::PropertiesFile> settings;
-        std::unique_ptr<juce::SettingsFileSaver> saver;
+        std::unique_ptr<sorvenax::SettingsFileSaver> saver;
     };
 
     void BM_RunningSave_StandInSynth (benchmark::State& state)

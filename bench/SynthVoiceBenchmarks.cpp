@@ -9,6 +9,8 @@
 #include <chrono>
 #include <vector>
 
+using namespace sorvenax;
+
 namespace
 {
     constexpr int blockSize = 512;

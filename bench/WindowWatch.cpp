@@ -38,6 +38,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using namespace sorvenax;
+
 namespace
 {
     double nowMs()

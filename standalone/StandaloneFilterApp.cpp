@@ -15,8 +15,8 @@ StandaloneFilterApp::StandaloneFilterApp()
     // Set to VST (not Standalone): it is what turns on the window restyling.
     PluginHostType::jucePlugInClientCurrentWrapperType = AudioProcessor::wrapperType_VST;
 
-    useAccountHomeWhenHomeIsUnusable();
-    appProperties.setStorageParameters (settingsFileOptions (getApplicationName()));
+    sorvenax::useAccountHomeWhenHomeIsUnusable();
+    appProperties.setStorageParameters (sorvenax::settingsFileOptions (getApplicationName()));
 }
 
 const String StandaloneFilterApp::getApplicationName()       { return "SorvenaX"; }
@@ -41,12 +41,12 @@ void StandaloneFilterApp::keepCopyOfUnreadableSettings()
     if (userSettings == nullptr || userSettings->isValidFile())
         return;
 
-    keepUnreadableCopyOf (userSettings->getFile());
+    sorvenax::keepUnreadableCopyOf (userSettings->getFile());
 }
 
 void StandaloneFilterApp::initialise (const String&)
 {
-    if (const auto missingDisplay = describeMissingDisplay())
+    if (const auto missingDisplay = sorvenax::describeMissingDisplay())
     {
         std::fprintf (stderr, "%s: %s\n", getApplicationName().toRawUTF8(), missingDisplay->toRawUTF8());
         setApplicationReturnValue (1);
@@ -57,7 +57,7 @@ void StandaloneFilterApp::initialise (const String&)
     keepCopyOfUnreadableSettings();
 
     if (auto* userSettings = appProperties.getUserSettings())
-        settingsSaver = std::make_unique<SettingsFileSaver> (*userSettings, settingsFileOptions (getApplicationName()),
+        settingsSaver = std::make_unique<sorvenax::SettingsFileSaver> (*userSettings, sorvenax::settingsFileOptions (getApplicationName()),
                                                              millisecondsBeforeSaving);
 
     mainWindow.reset (createWindow());
@@ -72,8 +72,8 @@ void StandaloneFilterApp::initialise (const String&)
     }
 
     mainWindow->setVisible (true);
-    quitRequestSignals = std::make_unique<QuitRequestSignals> ([this] { systemRequestedQuit(); });
-    setDisplayLossHandler ([this] { saveWithoutDisplay(); });
+    quitRequestSignals = std::make_unique<sorvenax::QuitRequestSignals> ([this] { systemRequestedQuit(); });
+    sorvenax::setDisplayLossHandler ([this] { saveWithoutDisplay(); });
 }
 
 // The display is gone: the window cannot be asked for its position, but

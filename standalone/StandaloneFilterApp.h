@@ -35,9 +35,9 @@ private:
     void saveWithoutDisplay();
 
     ApplicationProperties appProperties;
-    std::unique_ptr<SettingsFileSaver> settingsSaver;
+    std::unique_ptr<sorvenax::SettingsFileSaver> settingsSaver;
     std::unique_ptr<StandaloneFilterWindow> mainWindow;
-    std::unique_ptr<QuitRequestSignals> quitRequestSignals;
+    std::unique_ptr<sorvenax::QuitRequestSignals> quitRequestSignals;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandaloneFilterApp)
 };

@@ -101,7 +101,7 @@ void StandaloneFilterWindow::resetToDefaults()
     pluginHolder->deletePlugin();
 
     if (pluginHolder->settings != nullptr)
-        pluginHolder->settings->removeValue (SettingsKeys::filterState);
+        pluginHolder->settings->removeValue (sorvenax::SettingsKeys::filterState);
 
     pluginHolder->createPlugin();
 
@@ -134,8 +134,8 @@ std::optional<Point<int>> StandaloneFilterWindow::getStoredPosition() const
     if (settings == nullptr)
         return std::nullopt;
 
-    const auto x = settings->getIntValue (SettingsKeys::windowX, noStoredPosition);
-    const auto y = settings->getIntValue (SettingsKeys::windowY, noStoredPosition);
+    const auto x = settings->getIntValue (sorvenax::SettingsKeys::windowX, noStoredPosition);
+    const auto y = settings->getIntValue (sorvenax::SettingsKeys::windowY, noStoredPosition);
 
     if (x == noStoredPosition || y == noStoredPosition)
         return std::nullopt;
@@ -191,8 +191,8 @@ void StandaloneFilterWindow::storePosition()
 {
     if (hasBeenPlaced && pluginHolder != nullptr && pluginHolder->settings != nullptr)
     {
-        pluginHolder->settings->setValue (SettingsKeys::windowX, getX());
-        pluginHolder->settings->setValue (SettingsKeys::windowY, getY());
+        pluginHolder->settings->setValue (sorvenax::SettingsKeys::windowX, getX());
+        pluginHolder->settings->setValue (sorvenax::SettingsKeys::windowY, getY());
     }
 }
 
@@ -253,7 +253,7 @@ void StandaloneFilterWindow::showNativeNameAndIcon()
     if (auto* peer = getPeer())
     {
         peer->setTitle (nativeName);
-        peer->setIcon (getApplicationIcon());
+        peer->setIcon (sorvenax::getApplicationIcon());
     }
 }
 

@@ -47,7 +47,7 @@ StandalonePluginHolder::~StandalonePluginHolder()
 //==============================================================================
 void StandalonePluginHolder::createPlugin()
 {
-    auto wrapper = loadHostedSynth();
+    auto wrapper = sorvenax::loadHostedSynth();
 
     if (wrapper == nullptr)
     {
@@ -103,8 +103,8 @@ void StandalonePluginHolder::restoreAudioSetup (bool enableAudioInput, const Str
 
     if (settings != nullptr)
     {
-        savedState = parseXML (settings->getValue (SettingsKeys::audioSetup));
-        muteInputValue.setValue (settings->getBoolValue (SettingsKeys::shouldMuteInput, true));
+        savedState = parseXML (settings->getValue (sorvenax::SettingsKeys::audioSetup));
+        muteInputValue.setValue (settings->getBoolValue (sorvenax::SettingsKeys::shouldMuteInput, true));
     }
 
     const auto& config = preferredChannelConfigs.isEmpty() ? PluginInOuts { 0, 2 } : preferredChannelConfigs.getReference (0);
@@ -113,7 +113,7 @@ void StandalonePluginHolder::restoreAudioSetup (bool enableAudioInput, const Str
 
     // The error text is not shown: without a device the app keeps running
     // silently and the user can choose one in the settings dialog.
-    routeJackMessages();
+    sorvenax::routeJackMessages();
     deviceManager.initialise (jmax (0, numInputs), jmax (0, numOutputs), savedState.get(),
                               true, preferredDefaultDeviceName, nullptr);
 }
@@ -124,11 +124,11 @@ void StandalonePluginHolder::storeAudioSetup()
         return;
 
     if (auto xml = deviceManager.createStateXml())
-        settings->setValue (SettingsKeys::audioSetup, xml->toString (XmlElement::TextFormat().singleLine().withoutHeader()));
+        settings->setValue (sorvenax::SettingsKeys::audioSetup, xml->toString (XmlElement::TextFormat().singleLine().withoutHeader()));
     else
-        settings->setValue (SettingsKeys::audioSetup, var (String()));
+        settings->setValue (sorvenax::SettingsKeys::audioSetup, var (String()));
 
-    settings->setValue (SettingsKeys::shouldMuteInput, (bool) muteInputValue.getValue());
+    settings->setValue (sorvenax::SettingsKeys::shouldMuteInput, (bool) muteInputValue.getValue());
 }
 
 void StandalonePluginHolder::restorePluginState()
@@ -138,10 +138,10 @@ void StandalonePluginHolder::restorePluginState()
 
     MemoryBlock data;
 
-    if (! Base64StateText::decode (settings->getValue (SettingsKeys::filterState), data) || data.getSize() == 0)
+    if (! sorvenax::Base64StateText::decode (settings->getValue (sorvenax::SettingsKeys::filterState), data) || data.getSize() == 0)
         return;
 
-    if (SavedStateCheck::canLoad (*processor, data.getData(), data.getSize()))
+    if (sorvenax::SavedStateCheck::canLoad (*processor, data.getData(), data.getSize()))
         processor->setStateInformation (data.getData(), (int) data.getSize());
     else
         setRefusedStateAside();
@@ -153,12 +153,12 @@ void StandalonePluginHolder::restorePluginState()
 // holds is none of the user's, and without a copy nothing is removed.
 void StandalonePluginHolder::setRefusedStateAside()
 {
-    if (! settings->containsKey (SettingsKeys::filterState))
+    if (! settings->containsKey (sorvenax::SettingsKeys::filterState))
         return;
 
     if (auto* file = dynamic_cast<PropertiesFile*> (settings))
-        if (keepUnreadableCopyOf (file->getFile()))
-            settings->removeValue (SettingsKeys::filterState);
+        if (sorvenax::keepUnreadableCopyOf (file->getFile()))
+            settings->removeValue (sorvenax::SettingsKeys::filterState);
 }
 
 void StandalonePluginHolder::savePluginState()             { storePluginState (true); }
@@ -174,10 +174,10 @@ void StandalonePluginHolder::storePluginState (bool evenWhenUnchanged)
 
     // A stored state that still holds is not written again: another copy of
     // the app may have stored its own since.
-    if (data == lastStoredState && (! evenWhenUnchanged || settings->containsKey (SettingsKeys::filterState)))
+    if (data == lastStoredState && (! evenWhenUnchanged || settings->containsKey (sorvenax::SettingsKeys::filterState)))
         return;
 
-    settings->setValue (SettingsKeys::filterState, data.toBase64Encoding());
+    settings->setValue (sorvenax::SettingsKeys::filterState, data.toBase64Encoding());
     lastStoredState = std::move (data);
 }
 
@@ -190,10 +190,10 @@ void StandalonePluginHolder::storeDeviceSetupIfChanged()
     const auto text = xml != nullptr ? xml->toString (XmlElement::TextFormat().singleLine().withoutHeader()) : String();
 
     // Nothing chosen and nothing stored: nothing to tell the file yet.
-    if (text.isEmpty() && ! settings->containsKey (SettingsKeys::audioSetup))
+    if (text.isEmpty() && ! settings->containsKey (sorvenax::SettingsKeys::audioSetup))
         return;
 
-    settings->setValue (SettingsKeys::audioSetup, text);
+    settings->setValue (sorvenax::SettingsKeys::audioSetup, text);
 }
 
 void StandalonePluginHolder::storeMuteInputIfChanged()
@@ -203,8 +203,8 @@ void StandalonePluginHolder::storeMuteInputIfChanged()
 
     const bool muted = muteInputValue.getValue();
 
-    if (settings->getBoolValue (SettingsKeys::shouldMuteInput, true) != muted)
-        settings->setValue (SettingsKeys::shouldMuteInput, muted);
+    if (settings->getBoolValue (sorvenax::SettingsKeys::shouldMuteInput, true) != muted)
+        settings->setValue (sorvenax::SettingsKeys::shouldMuteInput, muted);
 }
 
 //==============================================================================

@@ -84,8 +84,8 @@ private:
 
     // The state last stored or restored (as the synth reports it back).
     MemoryBlock lastStoredState;
-    PluginStateWatcher stateWatcher { [this] { storePluginStateIfChanged(); } };
-    ChangeCallback deviceSetupWatcher { [this] { storeDeviceSetupIfChanged(); } };
+    sorvenax::PluginStateWatcher stateWatcher { [this] { storePluginStateIfChanged(); } };
+    sorvenax::ChangeCallback deviceSetupWatcher { [this] { storeDeviceSetupIfChanged(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandalonePluginHolder)
 };

@@ -1,6 +1,9 @@
 #include "ForwardingParameter.h"
 #include "PluginProcessor.h"
 
+namespace sorvenax
+{
+
 ForwardingParameter::ForwardingParameter (WrapperProcessor& ownerToUse, int index)
     : owner (ownerToUse), hostedIndex (index)
 {
@@ -114,3 +117,5 @@ juce::String ForwardingParameter::getCurrentValueAsText() const
     auto* p = getHostedParameter();
     return p != nullptr ? p->getCurrentValueAsText() : juce::String();
 }
+
+} // namespace sorvenax

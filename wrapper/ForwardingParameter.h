@@ -4,6 +4,9 @@
 
 class WrapperProcessor;
 
+namespace sorvenax
+{
+
 // Stands in the wrapper's parameter list for the hosted parameter with the
 // same index, so that framework code that reads parameter objects (above all
 // the generic editor) sees and moves the synth's own parameters.
@@ -36,3 +39,5 @@ private:
     WrapperProcessor& owner;
     const int hostedIndex;
 };
+
+} // namespace sorvenax

@@ -7,9 +7,9 @@
 
 namespace
 {
-    AlertPresenter& alertPresenterForTesting()
+    sorvenax::AlertPresenter& alertPresenterForTesting()
     {
-        static AlertPresenter presenter;
+        static sorvenax::AlertPresenter presenter;
         return presenter;
     }
 
@@ -19,10 +19,15 @@ namespace
     }
 }
 
+namespace sorvenax
+{
+
 void setAlertPresenterForTesting (AlertPresenter presenter)
 {
     alertPresenterForTesting() = std::move (presenter);
 }
+
+} // namespace sorvenax
 
 // The trailing arguments are accepted and ignored: the message is shown as it is.
 static void MessBox (const char* title, const char* message, ...)
@@ -38,6 +43,9 @@ static void MessBox (const char* title, const char* message, ...)
 
     juce::NativeMessageBox::showMessageBox (juce::MessageBoxIconType::WarningIcon, titleText, messageText, nullptr);
 }
+
+namespace sorvenax
+{
 
 std::unique_ptr<WrapperProcessor> loadHostedSynth()
 {
@@ -104,3 +112,5 @@ std::unique_ptr<WrapperProcessor> loadHostedSynth()
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
     return wrapper;
 }
+
+} // namespace sorvenax

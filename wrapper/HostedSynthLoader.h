@@ -5,6 +5,9 @@
 #include <functional>
 #include <memory>
 
+namespace sorvenax
+{
+
 // Finds the installed synth at its fixed location, scans it with the VST 2
 // and then the VST 3 format, creates one instance at 44100 Hz / 512 samples
 // and wraps it. Alerts the user when the file is missing or no instance can
@@ -23,3 +26,5 @@ namespace HostedSynthTexts
         "Solution: You must run the installer to fix it.\nDo not delete or move files after you installed the plugin!";
     constexpr const char* instanceFailureMessage = "Critical error!\nThe Wrapper instance could not be created!";
 }
+
+} // namespace sorvenax

@@ -111,7 +111,7 @@ void MyPluginAudioProcessorEditor::timerCallback()
 
     juce::int64 width = 0, height = 0;
 
-    if (! juce::getRequestedVSTEditorSize (*hosted, width, height))
+    if (! sorvenax::getRequestedVSTEditorSize (*hosted, width, height))
         return;
 
     if (width <= 0 || height <= 0)

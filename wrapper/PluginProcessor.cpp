@@ -53,7 +53,7 @@ private:
 
         for (const auto& gesture : gestures)
         {
-            if (auto* forwarding = dynamic_cast<ForwardingParameter*> (parameters[gesture.parameterIndex]))
+            if (auto* forwarding = dynamic_cast<sorvenax::ForwardingParameter*> (parameters[gesture.parameterIndex]))
             {
                 if (auto* hosted = forwarding->getHostedParameter())
                 {
@@ -106,7 +106,7 @@ void WrapperProcessor::addForwardingParameters()
 
     for (int i = 0; i < numHosted; ++i)
     {
-        auto parameter = std::make_unique<ForwardingParameter> (*this, i);
+        auto parameter = std::make_unique<sorvenax::ForwardingParameter> (*this, i);
         parameter->addListener (gestureForwarder.get());
         gestureForwarder->parameters.add (parameter.get());
         addParameter (parameter.release());
@@ -143,7 +143,7 @@ void WrapperProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         hostedInstance->setPlayHead (hostPlayHead);
 
     hostedInstance->processBlock (buffer, midi);
-    NonFiniteSilencer::silenceIfNotFinite (buffer);
+    sorvenax::NonFiniteSilencer::silenceIfNotFinite (buffer);
 }
 
 void WrapperProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
@@ -152,7 +152,7 @@ void WrapperProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::Mi
         hostedInstance->setPlayHead (hostPlayHead);
 
     hostedInstance->processBlock (buffer, midi);
-    NonFiniteSilencer::silenceIfNotFinite (buffer);
+    sorvenax::NonFiniteSilencer::silenceIfNotFinite (buffer);
 }
 
 void WrapperProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)

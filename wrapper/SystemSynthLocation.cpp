@@ -2,6 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+namespace sorvenax
+{
+
 // The installed location only: root-owned, so no user-writable path is loaded.
 const char* getHostedSynthDirectory()
 {
@@ -20,3 +23,5 @@ const char* getHostedSynthFileName()
     return "SorvenaX.so";
    #endif
 }
+
+} // namespace sorvenax

@@ -2,11 +2,11 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-namespace juce
+namespace sorvenax
 {
     // The last size-window request (width, height) that a hosted VST 2 plug-in
     // sent, recorded by our patch of the framework's VST 2 hosting as one
     // value, so both come from the same request; both 0 until the first
     // request. Returns false when the instance is not VST 2.
-    bool getRequestedVSTEditorSize (const AudioPluginInstance& instance, int64& width, int64& height);
+    bool getRequestedVSTEditorSize (const juce::AudioPluginInstance& instance, juce::int64& width, juce::int64& height);
 }

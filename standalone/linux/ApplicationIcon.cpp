@@ -1,7 +1,9 @@
 #include "ApplicationIcon.h"
 #include "SorvenaXIcon.h"
 
-namespace juce
+using namespace juce;
+
+namespace sorvenax
 {
 
 Image getApplicationIcon()
@@ -19,4 +21,4 @@ Image getApplicationIcon()
     return image;
 }
 
-} // namespace juce
+} // namespace sorvenax

@@ -2,8 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace juce
+namespace sorvenax
 {
     // The application's icon (the one its desktop entry shows), drawn anew on each call.
-    Image getApplicationIcon();
+    juce::Image getApplicationIcon();
 }

@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 
-namespace juce
+using namespace juce;
+
+namespace sorvenax
 {
 
 std::optional<String> describeMissingDisplay()
@@ -23,4 +25,4 @@ std::optional<String> describeMissingDisplay()
     return std::nullopt;
 }
 
-} // namespace juce
+} // namespace sorvenax

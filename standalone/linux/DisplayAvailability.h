@@ -4,11 +4,11 @@
 
 #include <optional>
 
-namespace juce
+namespace sorvenax
 {
 
 // Why no window can be shown, or nothing when a display is there. Without
 // one the application could only wait to be killed.
-std::optional<String> describeMissingDisplay();
+std::optional<juce::String> describeMissingDisplay();
 
-} // namespace juce
+} // namespace sorvenax

@@ -7,7 +7,9 @@
  #include <unistd.h>
 #endif
 
-namespace juce
+using namespace juce;
+
+namespace sorvenax
 {
 
 #if JUCE_LINUX || JUCE_BSD
@@ -55,4 +57,4 @@ void setDisplayLossHandler (std::function<void()> lastWords)
 void setDisplayLossHandler (std::function<void()>) {}
 #endif
 
-} // namespace juce
+} // namespace sorvenax

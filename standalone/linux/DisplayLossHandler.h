@@ -2,7 +2,7 @@
 
 #include <functional>
 
-namespace juce
+namespace sorvenax
 {
 
 // When the connection to the X server breaks (the display ends before its
@@ -15,4 +15,4 @@ namespace juce
 // seconds. Call once the display is open. Does nothing without X11.
 void setDisplayLossHandler (std::function<void()> lastWords);
 
-} // namespace juce
+} // namespace sorvenax

@@ -8,7 +8,9 @@
  #include <dlfcn.h>
 #endif
 
-namespace juce
+using namespace juce;
+
+namespace sorvenax
 {
 
 #if JUCE_LINUX || JUCE_BSD
@@ -69,4 +71,4 @@ void routeJackMessages()
 void routeJackMessages() {}
 #endif
 
-} // namespace juce
+} // namespace sorvenax

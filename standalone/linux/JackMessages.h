@@ -1,6 +1,6 @@
 #pragma once
 
-namespace juce
+namespace sorvenax
 {
     // libjack prints its errors and notes on stderr itself. Without a JACK
     // server, which is the normal case on a desktop that plays through ALSA or

@@ -7,7 +7,9 @@
  #include <unistd.h>
 #endif
 
-namespace juce
+using namespace juce;
+
+namespace sorvenax
 {
 
 #if JUCE_LINUX || JUCE_BSD
@@ -87,4 +89,4 @@ QuitRequestSignals::QuitRequestSignals (std::function<void()> callback) : onQuit
 QuitRequestSignals::~QuitRequestSignals() = default;
 #endif
 
-} // namespace juce
+} // namespace sorvenax

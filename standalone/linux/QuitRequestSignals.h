@@ -4,7 +4,7 @@
 
 #include <functional>
 
-namespace juce
+namespace sorvenax
 {
 
 // On Linux the platform asks an application to quit with a signal: SIGTERM
@@ -26,4 +26,4 @@ private:
     JUCE_DECLARE_NON_COPYABLE (QuitRequestSignals)
 };
 
-} // namespace juce
+} // namespace sorvenax

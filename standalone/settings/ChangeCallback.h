@@ -4,17 +4,17 @@
 
 #include <functional>
 
-namespace juce
+namespace sorvenax
 {
 
 // A change listener that calls a function: lets a class react to a
 // broadcaster without becoming a listener in its own interface.
-class ChangeCallback : public ChangeListener
+class ChangeCallback : public juce::ChangeListener
 {
 public:
     explicit ChangeCallback (std::function<void()> onChange) : callback (std::move (onChange)) {}
 
-    void changeListenerCallback (ChangeBroadcaster*) override
+    void changeListenerCallback (juce::ChangeBroadcaster*) override
     {
         if (callback != nullptr)
             callback();
@@ -24,4 +24,4 @@ private:
     std::function<void()> callback;
 };
 
-} // namespace juce
+} // namespace sorvenax

@@ -1,6 +1,8 @@
 #include "PluginStateWatcher.h"
 
-namespace juce
+using namespace juce;
+
+namespace sorvenax
 {
 
 PluginStateWatcher::PluginStateWatcher (std::function<void()> check)
@@ -62,4 +64,4 @@ void PluginStateWatcher::timerCallback()
         checkForChangedState();
 }
 
-} // namespace juce
+} // namespace sorvenax

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <functional>
 
-namespace juce
+namespace sorvenax
 {
 
 // Tells the message thread when the synth's state may have changed. The
@@ -16,9 +16,9 @@ namespace juce
 // the message thread takes the flag up. State that a synth changes without
 // a report (settings kept on its editor's side) is found by a comparison
 // every ten seconds. What to compare and store is the owner's affair.
-class PluginStateWatcher : private AudioProcessorListener,
-                           private AudioProcessorParameter::Listener,
-                           private Timer
+class PluginStateWatcher : private juce::AudioProcessorListener,
+                           private juce::AudioProcessorParameter::Listener,
+                           private juce::Timer
 {
 public:
     explicit PluginStateWatcher (std::function<void()> checkForChangedState);
@@ -26,25 +26,25 @@ public:
 
     // Starts watching this processor (stops with nullptr). The processor
     // must outlive the watching.
-    void watch (AudioProcessor* processorToWatch);
+    void watch (juce::AudioProcessor* processorToWatch);
 
     static constexpr int reportCheckIntervalMs = 1000;
     static constexpr int comparisonIntervalTicks = 10;
 
 private:
-    void audioProcessorParameterChanged (AudioProcessor*, int, float) override;
-    void audioProcessorChanged (AudioProcessor*, const ChangeDetails&) override;
-    void audioProcessorParameterChangeGestureEnd (AudioProcessor*, int) override;
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override;
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override;
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override;
     void parameterValueChanged (int, float) override;
     void parameterGestureChanged (int, bool) override {}
     void timerCallback() override;
 
     std::function<void()> checkForChangedState;
-    AudioProcessor* processor = nullptr;
+    juce::AudioProcessor* processor = nullptr;
     std::atomic<bool> changeReported { false };
     int ticksSinceCheck = 0;
 
     JUCE_DECLARE_NON_COPYABLE (PluginStateWatcher)
 };
 
-} // namespace juce
+} // namespace sorvenax

@@ -1,6 +1,8 @@
 #include "SettingsFileOptions.h"
 
-namespace juce
+using namespace juce;
+
+namespace sorvenax
 {
 
 PropertiesFile::Options settingsFileOptions (const String& applicationName)
@@ -21,4 +23,4 @@ PropertiesFile::Options settingsFileOptions (const String& applicationName)
     return options;
 }
 
-} // namespace juce
+} // namespace sorvenax

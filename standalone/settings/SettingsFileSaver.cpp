@@ -1,6 +1,8 @@
 #include "SettingsFileSaver.h"
 
-namespace juce
+using namespace juce;
+
+namespace sorvenax
 {
 
 File SettingsFileSaver::resolveLinks (const File& file)
@@ -160,4 +162,4 @@ bool SettingsFileSaver::write (int lockTimeoutMs, bool evenWithoutLock)
     return written;
 }
 
-} // namespace juce
+} // namespace sorvenax

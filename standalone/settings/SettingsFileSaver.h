@@ -2,7 +2,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
-namespace juce
+namespace sorvenax
 {
 
 // Writes the per-user settings file while the application runs, a few
@@ -16,12 +16,12 @@ namespace juce
 // symbolic link is followed, so the write lands in the file it points to.
 // Each write goes to a temporary file that is synced and renamed over the
 // old one: the file on disk is always whole.
-class SettingsFileSaver : private ChangeListener,
-                          private Timer
+class SettingsFileSaver : private juce::ChangeListener,
+                          private juce::Timer
 {
 public:
-    SettingsFileSaver (PropertiesFile& settingsToSave,
-                       const PropertiesFile::Options& fileOptions,
+    SettingsFileSaver (juce::PropertiesFile& settingsToSave,
+                       const juce::PropertiesFile::Options& fileOptions,
                        int millisecondsBeforeSaving);
     ~SettingsFileSaver() override;
 
@@ -34,28 +34,28 @@ public:
     void saveBeforeExit (int lockTimeoutMs = 2000);
 
     // The file a save writes: the settings file, or what its links lead to.
-    static File resolveLinks (const File& file);
+    static juce::File resolveLinks (const juce::File& file);
 
     // The lock beside the settings file; two copies with the same file share it.
-    static File lockFileFor (const File& settingsFile);
+    static juce::File lockFileFor (const juce::File& settingsFile);
 
 private:
-    void changeListenerCallback (ChangeBroadcaster*) override;
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void timerCallback() override;
 
     bool write (int lockTimeoutMs, bool evenWithoutLock);
     void removeLeftoverTemporaryFiles();
 
-    PropertiesFile& settings;
-    PropertiesFile::Options writerOptions;
+    juce::PropertiesFile& settings;
+    juce::PropertiesFile::Options writerOptions;
     const int delayMs;
     int retryDelayMs;
 
     // The values as this copy last read them from, or wrote them to, the file.
-    StringPairArray lastSynced;
-    InterProcessLock lock;
+    juce::StringPairArray lastSynced;
+    juce::InterProcessLock lock;
 
     JUCE_DECLARE_NON_COPYABLE (SettingsFileSaver)
 };
 
-} // namespace juce
+} // namespace sorvenax

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace juce
+namespace sorvenax
 {
 
 // Every key the application writes into its settings.
@@ -13,4 +13,4 @@ namespace SettingsKeys
     static constexpr const char* windowY         = "windowY";
 }
 
-} // namespace juce
+} // namespace sorvenax

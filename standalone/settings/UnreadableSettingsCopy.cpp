@@ -1,6 +1,8 @@
 #include "UnreadableSettingsCopy.h"
 
-namespace juce
+using namespace juce;
+
+namespace sorvenax
 {
 
 bool keepUnreadableCopyOf (const File& settingsFile)
@@ -12,4 +14,4 @@ bool keepUnreadableCopyOf (const File& settingsFile)
                                                 .getNonexistentSibling (false));
 }
 
-} // namespace juce
+} // namespace sorvenax

@@ -2,13 +2,13 @@
 
 #include <juce_core/juce_core.h>
 
-namespace juce
+namespace sorvenax
 {
 
 // Keeps what the user stored in a settings file before the application
 // writes over it: a copy beside it, "<name>.unreadable", or a numbered
 // variant when an earlier copy is there. False when there was nothing to
 // copy or the copy failed.
-bool keepUnreadableCopyOf (const File& settingsFile);
+bool keepUnreadableCopyOf (const juce::File& settingsFile);
 
-} // namespace juce
+} // namespace sorvenax

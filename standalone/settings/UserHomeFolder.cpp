@@ -6,7 +6,9 @@
  #include <unistd.h>
 #endif
 
-namespace juce
+using namespace juce;
+
+namespace sorvenax
 {
 
 std::optional<String> replacementHome (const char* homeVariable, const char* accountHome)
@@ -31,4 +33,4 @@ void useAccountHomeWhenHomeIsUnusable()
    #endif
 }
 
-} // namespace juce
+} // namespace sorvenax

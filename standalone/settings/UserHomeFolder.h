@@ -4,7 +4,7 @@
 
 #include <optional>
 
-namespace juce
+namespace sorvenax
 {
 
 // $HOME decides where the settings file lives. An empty or relative value
@@ -16,6 +16,6 @@ void useAccountHomeWhenHomeIsUnusable();
 
 // The home to use instead of the given $HOME (null when unset), or nothing
 // when $HOME is usable or there is nothing better.
-std::optional<String> replacementHome (const char* homeVariable, const char* accountHome);
+std::optional<juce::String> replacementHome (const char* homeVariable, const char* accountHome);
 
-} // namespace juce
+} // namespace sorvenax

@@ -12,6 +12,8 @@
 
 #include <set>
 
+using namespace sorvenax;
+
 using juce::Rectangle;
 
 namespace

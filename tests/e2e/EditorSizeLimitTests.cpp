@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace sorvenax;
+
 namespace
 {
     constexpr int startTimeoutMs = 30000;

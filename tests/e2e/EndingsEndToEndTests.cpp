@@ -12,6 +12,8 @@
 #include <csignal>
 #include <functional>
 
+using namespace sorvenax;
+
 namespace
 {
     constexpr int startTimeoutMs = 30000;
@@ -225,7 +227,7 @@ TEST (WholeFile, AHundredKillsDuringSavesNeverLeaveAPartialFile)
         if (! file.existsAsFile())
             continue;
 
-        juce::PropertiesFile settings (file, juce::settingsFileOptions ("SorvenaX"));
+        juce::PropertiesFile settings (file, sorvenax::settingsFileOptions ("SorvenaX"));
         ASSERT_TRUE (settings.isValidFile()) << file.loadFileAsString().substring (0, 200);
         const auto state = settings.getValue ("filterState");
         EXPECT_EQ (settings.getValue ("stateChecksum"), juce::String::toHexString ((juce::int64) state.hashCode64()));

@@ -13,6 +13,8 @@
 #include <functional>
 #include <unistd.h>
 
+using namespace sorvenax;
+
 namespace
 {
     constexpr int startTimeoutMs = 30000;

@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+using namespace sorvenax;
+
 namespace
 {
     juce::String propertyOf (const XvfbServer& x, const juce::String& windowId, const juce::String& property)

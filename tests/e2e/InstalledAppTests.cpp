@@ -10,6 +10,8 @@
 
 #include <vector>
 
+using namespace sorvenax;
+
 namespace
 {
     constexpr int startTimeoutMs = 30000;

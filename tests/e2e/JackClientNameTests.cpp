@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace sorvenax;
+
 TEST (JackClientName, TheApplicationAppearsInJackAsSorvenaX)
 {
     XvfbServer x;

@@ -10,6 +10,7 @@
 #include <functional>
 
 using namespace juce;
+using namespace sorvenax;
 
 namespace
 {

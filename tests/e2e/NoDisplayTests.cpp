@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace sorvenax;
+
 namespace
 {
     // A display number no X server here uses (test servers take the lowest free ones).

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace sorvenax;
+
 TEST (NonFiniteOutputOnJack, NoNaNOrInfinityReachesTheDevice)
 {
     XvfbServer x;

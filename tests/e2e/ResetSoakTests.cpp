@@ -9,6 +9,8 @@
 
 #include <fstream>
 
+using namespace sorvenax;
+
 using namespace WindowUnderTest;
 
 namespace

@@ -7,6 +7,7 @@
 #include <iostream>
 
 using namespace juce;
+using namespace sorvenax;
 
 namespace
 {

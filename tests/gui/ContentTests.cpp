@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace sorvenax;
+
 using juce::Rectangle;
 using juce::StandaloneFilterWindow;
 using NotificationArea = StandaloneFilterWindow::MainContentComponent::NotificationArea;

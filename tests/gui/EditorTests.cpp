@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 using namespace juce;
+using namespace sorvenax;
 
 namespace
 {

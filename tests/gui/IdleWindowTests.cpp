@@ -12,6 +12,8 @@
 #include <optional>
 #include <regex>
 
+using namespace sorvenax;
+
 using juce::Rectangle;
 using namespace WindowUnderTest;
 

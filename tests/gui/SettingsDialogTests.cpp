@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace juce;
+using namespace sorvenax;
 
 namespace
 {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 using namespace juce;
+using namespace sorvenax;
 
 namespace
 {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace sorvenax;
+
 using juce::Rectangle;
 using juce::StandaloneFilterWindow;
 using namespace WindowUnderTest;

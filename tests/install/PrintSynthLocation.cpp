@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+using namespace sorvenax;
+
 int main()
 {
     std::printf ("%s%s", getHostedSynthDirectory(), getHostedSynthFileName());

@@ -3,6 +3,9 @@
 
 #include <csignal>
 
+namespace sorvenax
+{
+
 AppUnderTest::AppUnderTest()
     : home (juce::File::createTempFile ("sorvenax-app-home")),
       synthFolder (juce::File::createTempFile ("sorvenax-app-synth")),
@@ -54,7 +57,7 @@ void AppUnderTest::writeSettings (const juce::StringPairArray& values) const
 void AppUnderTest::writeSettingsFile (const juce::File& settingsFile, const juce::StringPairArray& values)
 {
     settingsFile.getParentDirectory().createDirectory();
-    juce::PropertiesFile file (settingsFile, juce::settingsFileOptions ("SorvenaX"));
+    juce::PropertiesFile file (settingsFile, sorvenax::settingsFileOptions ("SorvenaX"));
 
     for (auto& key : values.getAllKeys())
         file.setValue (key, values[key]);
@@ -67,7 +70,7 @@ juce::StringPairArray AppUnderTest::readSettings() const
     if (! getSettingsFile().existsAsFile())
         return {};
 
-    juce::PropertiesFile file (getSettingsFile(), juce::settingsFileOptions ("SorvenaX"));
+    juce::PropertiesFile file (getSettingsFile(), sorvenax::settingsFileOptions ("SorvenaX"));
     return file.getAllProperties();
 }
 
@@ -259,3 +262,5 @@ std::optional<int> AppUnderTest::closeWithTheCloseButton()
 
     return std::nullopt;
 }
+
+} // namespace sorvenax

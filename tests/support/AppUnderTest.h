@@ -8,6 +8,9 @@
 #include <functional>
 #include <memory>
 
+namespace sorvenax
+{
+
 // The real application binary (the test build that reads the synth from
 // $SORVENAX_TEST_SYNTH_DIR) with a private $HOME and the built synth, shown
 // on an X server of the test's own.
@@ -68,3 +71,5 @@ private:
 
     AppUnderTest& operator= (const AppUnderTest&) = delete;
 };
+
+} // namespace sorvenax

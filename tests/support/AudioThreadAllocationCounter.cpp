@@ -93,7 +93,7 @@ namespace
 
 #endif
 
-namespace AudioThreadAllocationCounter
+namespace sorvenax::AudioThreadAllocationCounter
 {
     Scope::Scope() noexcept     { counting = true; }
     Scope::~Scope() noexcept    { counting = false; }

@@ -1,5 +1,8 @@
 #pragma once
 
+namespace sorvenax
+{
+
 // Counts heap allocations (malloc and friends, and through them operator new)
 // made on a thread while a Scope is alive on it. Nothing is counted on other
 // threads. The first few counted allocations print a backtrace to stderr, so
@@ -20,3 +23,5 @@ namespace AudioThreadAllocationCounter
     // True when the hook is really installed in this build.
     bool isActive() noexcept;
 }
+
+} // namespace sorvenax

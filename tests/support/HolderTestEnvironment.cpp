@@ -5,6 +5,9 @@
 
 using namespace juce;
 
+namespace sorvenax
+{
+
 HolderTestEnvironment::HolderTestEnvironment (Synth contents)
     : synth (contents == Synth::installed ? ScopedSynthLocation::Contents::builtVst2
                                           : ScopedSynthLocation::Contents::nothing)
@@ -58,3 +61,5 @@ std::unique_ptr<StandalonePluginHolder> makeApplicationHolder (PropertySet* sett
     using InOuts = StandalonePluginHolder::PluginInOuts;
     return std::make_unique<StandalonePluginHolder> (settings, Array<InOuts> { InOuts { 0, 2 } });
 }
+
+} // namespace sorvenax

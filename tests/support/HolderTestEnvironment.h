@@ -10,6 +10,9 @@
 #include <memory>
 #include <string>
 
+namespace sorvenax
+{
+
 // What a plug-in holder test needs around it: the synth location (with or
 // without the build tree's synth), a settings file in that folder, and the
 // loader's alerts collected instead of shown.
@@ -42,3 +45,5 @@ public:
 
 // The holder as the application makes it: no inputs, two outputs.
 std::unique_ptr<juce::StandalonePluginHolder> makeApplicationHolder (juce::PropertySet* settings);
+
+} // namespace sorvenax

@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+namespace sorvenax
+{
+
 JackPortMonitor::JackPortMonitor (const std::string& serverName, int numPorts)
 {
     jack_status_t status {};
@@ -79,3 +82,5 @@ void JackPortMonitor::process (unsigned int numFrames)
     nonFiniteSamples += blockNonFinite;
     framesMeasured += numFrames;
 }
+
+} // namespace sorvenax

@@ -7,6 +7,9 @@
 struct _jack_client;
 struct _jack_port;
 
+namespace sorvenax
+{
+
 // A JACK client of its own with input ports that measure what arrives from
 // the ports they are connected to: what really came out of the device.
 class JackPortMonitor
@@ -41,3 +44,5 @@ private:
     std::atomic<float> peak { 0.0f };
     std::atomic<long long> nonFiniteSamples { 0 };
 };
+
+} // namespace sorvenax

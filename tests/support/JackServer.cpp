@@ -13,6 +13,9 @@
 #include <thread>
 #include <unistd.h>
 
+namespace sorvenax
+{
+
 namespace
 {
     std::string makeUniqueName()
@@ -124,3 +127,5 @@ void JackServer::makeDefaultForThisProcess() const
 {
     setenv ("JACK_DEFAULT_SERVER", name.c_str(), 1);
 }
+
+} // namespace sorvenax

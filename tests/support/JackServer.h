@@ -4,6 +4,9 @@
 
 #include <string>
 
+namespace sorvenax
+{
+
 // A private JACK server with the dummy backend (44100 Hz, 512 frames), under
 // a name of its own, and a long client timeout so that a busy machine does
 // not turn clients away. Started by the constructor, which waits (bounded)
@@ -35,3 +38,5 @@ private:
     SpawnedProcess jackd;
     bool running = false;
 };
+
+} // namespace sorvenax

@@ -4,6 +4,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace sorvenax
+{
+
 // Record locks, not flock(): they belong to the process and are not inherited
 // across fork(). A child forked by a library that never reaches exec() (one
 // stuck in malloc under a sanitizer, say) must not hold the turns of the
@@ -61,3 +64,5 @@ void JackTurns::endServerTurn()
 {
     lock (turnLock(), F_RDLCK);
 }
+
+} // namespace sorvenax

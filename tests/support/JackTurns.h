@@ -1,5 +1,8 @@
 #pragma once
 
+namespace sorvenax
+{
+
 // A JACK server that exits removes the metadata database in /dev/shm that
 // every JACK client of the user has mapped, so a client in another test
 // process can die of SIGBUS while any test's server starts or stops. Test
@@ -13,3 +16,5 @@ namespace JackTurns
     void beginServerTurn();
     void endServerTurn();
 }
+
+} // namespace sorvenax

@@ -4,6 +4,9 @@
 
 #include <cstring>
 
+namespace sorvenax
+{
+
 namespace MinimalVst2Plugin
 {
 namespace
@@ -116,3 +119,5 @@ juce::pointer_sized_int answerToRequestDuringCreation (juce::AudioPluginInstance
     return pluginOf (&effectOf (instance)).answerDuringCreation;
 }
 }
+
+} // namespace sorvenax

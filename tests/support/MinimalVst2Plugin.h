@@ -4,6 +4,9 @@
 
 #include <memory>
 
+namespace sorvenax
+{
+
 // A bare VST 2 plug-in built into the tests and loaded through the framework's
 // VST 2 hosting. It keeps the host callback it was given, so a test can send
 // host requests exactly as a plug-in would, on any thread. Its editor opens
@@ -22,3 +25,5 @@ namespace MinimalVst2Plugin
     constexpr int sizeWindowOpcode = 15;
     constexpr short editorWidth = 300, editorHeight = 200;
 }
+
+} // namespace sorvenax

@@ -1,5 +1,8 @@
 #include "OptionsMenuClicks.h"
 
+namespace sorvenax
+{
+
 namespace
 {
     bool differs (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
@@ -70,3 +73,5 @@ namespace OptionsMenuClicks
         return std::nullopt;
     }
 }
+
+} // namespace sorvenax

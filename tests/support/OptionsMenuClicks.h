@@ -4,6 +4,9 @@
 
 #include <optional>
 
+namespace sorvenax
+{
+
 // The main window's options menu, used with the mouse as a person would.
 namespace OptionsMenuClicks
 {
@@ -22,3 +25,5 @@ namespace OptionsMenuClicks
     // "Reset to default state", the menu's last item.
     juce::Point<int> lastItemOf (juce::Rectangle<int> menu);
 }
+
+} // namespace sorvenax

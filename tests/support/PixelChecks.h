@@ -6,6 +6,9 @@
 
 #include <cstdlib>
 
+namespace sorvenax
+{
+
 // Colours compared channel by channel, with room for the renderer's rounding.
 inline bool closeTo (juce::Colour a, juce::Colour b, int tolerance = 2)
 {
@@ -26,3 +29,5 @@ inline ::testing::AssertionResult pixelIs (const juce::Image& image, int x, int 
                                          << actual.toDisplayString (true) << ", expected 0x"
                                          << expected.toDisplayString (true);
 }
+
+} // namespace sorvenax

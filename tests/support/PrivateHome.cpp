@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 
+namespace sorvenax
+{
+
 PrivateHome::PrivateHome()
     : folder (juce::File::createTempFile ("sorvenax-test-home"))
 {
@@ -13,3 +16,5 @@ PrivateHome::~PrivateHome()
 {
     folder.deleteRecursively();
 }
+
+} // namespace sorvenax

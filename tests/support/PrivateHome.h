@@ -2,6 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+namespace sorvenax
+{
+
 // Points $HOME at a fresh temp folder for the life of the object, so that no
 // test ever reads or writes the real user's settings.
 class PrivateHome
@@ -16,3 +19,5 @@ public:
 private:
     juce::File folder;
 };
+
+} // namespace sorvenax

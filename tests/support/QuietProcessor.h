@@ -2,6 +2,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+namespace sorvenax
+{
+
 // What the small processors of the tests share: one program, no state, no
 // editor, MIDI in, silence out. A test overrides only what it is about.
 template <typename ProcessorBase>
@@ -41,3 +44,5 @@ public:
         d.pluginFormatName = "Test";
     }
 };
+
+} // namespace sorvenax

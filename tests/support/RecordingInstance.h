@@ -5,6 +5,9 @@
 #include <vector>
 #include <string>
 
+namespace sorvenax
+{
+
 // A minimal hosted instance that writes down what the wrapper asks of it, for
 // the call orders the wrapper promises (prepare, destruction, relays).
 class RecordingInstance final : public QuietPluginInstance
@@ -41,3 +44,5 @@ public:
 
     std::vector<std::string>& log;
 };
+
+} // namespace sorvenax

@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+namespace sorvenax
+{
+
 namespace SavedStateBlobs
 {
 
@@ -139,3 +142,5 @@ juce::MemoryBlock withComponent (const juce::MemoryBlock& state, const juce::Mem
 }
 
 } // namespace SavedStateBlobs
+
+} // namespace sorvenax

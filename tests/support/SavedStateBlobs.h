@@ -4,6 +4,9 @@
 
 #include <vector>
 
+namespace sorvenax
+{
+
 // Saved states in the forms the framework's VST 2 and VST 3 hosts read, built
 // field by field so that a test can make any of their counts lie.
 namespace SavedStateBlobs
@@ -37,3 +40,5 @@ namespace SavedStateBlobs
     juce::MemoryBlock componentOf (const juce::MemoryBlock& vst3State);
     juce::MemoryBlock withComponent (const juce::MemoryBlock& vst3State, const juce::MemoryBlock& component);
 }
+
+} // namespace sorvenax

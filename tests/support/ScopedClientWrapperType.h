@@ -2,6 +2,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+namespace sorvenax
+{
+
 // Sets the framework's client wrapper type for one test, as the application
 // object does at start-up, and puts the previous type back afterwards.
 class ScopedClientWrapperType
@@ -21,3 +24,5 @@ public:
 private:
     juce::AudioProcessor::WrapperType previous;
 };
+
+} // namespace sorvenax

@@ -2,6 +2,9 @@
 
 using namespace juce;
 
+namespace sorvenax
+{
+
 ScriptedAudioIODevice::ScriptedAudioIODevice (const String& deviceName, const ScriptedDeviceOptions& optionsToUse)
     : AudioIODevice (deviceName, ScriptedAudioIODeviceType::typeName),
       options (optionsToUse)
@@ -160,3 +163,5 @@ ScriptedAudioIODevice* openScriptedDevice (AudioDeviceManager& manager, const Sc
     manager.setAudioDeviceSetup (setup, true);
     return getScriptedDevice (manager);
 }
+
+} // namespace sorvenax

@@ -2,6 +2,9 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
+namespace sorvenax
+{
+
 // An audio device whose blocks the test drives itself: chosen lengths,
 // chosen channel counts (also fewer than the device reports), a chosen
 // reported buffer size (also 0 or less). No thread of its own: whoever
@@ -99,3 +102,5 @@ ScriptedAudioIODevice* openScriptedDevice (juce::AudioDeviceManager& manager,
                                            const ScriptedDeviceOptions& options,
                                            int numInputChannels, int numOutputChannels,
                                            int bufferSize = 512);
+
+} // namespace sorvenax

@@ -13,6 +13,9 @@
 #include <memory>
 #include <vector>
 
+namespace sorvenax
+{
+
 namespace SettingsDialogUnderTest
 {
 using namespace juce;
@@ -158,3 +161,5 @@ protected:
     DialogWindow* dialog = nullptr;
 };
 }
+
+} // namespace sorvenax

@@ -3,6 +3,9 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+namespace sorvenax
+{
+
 SettingsWriteCounter::SettingsWriteCounter (const juce::File& file)
     : name (file.getFileName())
 {
@@ -46,3 +49,5 @@ int SettingsWriteCounter::count()
 
     return seen;
 }
+
+} // namespace sorvenax

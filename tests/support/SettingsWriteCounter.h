@@ -2,6 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+namespace sorvenax
+{
+
 // Counts the times a file is written whole, as the settings file is: a
 // temporary file renamed over it. Watches from construction on (inotify).
 class SettingsWriteCounter
@@ -22,3 +25,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (SettingsWriteCounter)
 };
+
+} // namespace sorvenax

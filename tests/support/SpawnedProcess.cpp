@@ -10,6 +10,9 @@
 
 extern char** environ;
 
+namespace sorvenax
+{
+
 namespace
 {
     std::vector<std::string> makeEnvironment (const SpawnedProcess::Environment& extra)
@@ -162,3 +165,5 @@ std::optional<juce::String> SpawnedProcess::run (const juce::StringArray& argv, 
     output.deleteFile();
     return result;
 }
+
+} // namespace sorvenax

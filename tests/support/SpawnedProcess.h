@@ -6,6 +6,9 @@
 #include <optional>
 #include <sys/types.h>
 
+namespace sorvenax
+{
+
 // A child process of a test (the application, Xvfb, jackd, xdotool, a second
 // settings writer), started with posix_spawn, extra environment variables
 // and its output sent to a file (or nowhere). Killed, if still running, when
@@ -41,3 +44,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (SpawnedProcess)
 };
+
+} // namespace sorvenax

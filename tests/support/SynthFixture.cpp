@@ -1,6 +1,9 @@
 #include "SynthFixture.h"
 #include "TestSynthLocation.h"
 
+namespace sorvenax
+{
+
 namespace SynthFixture
 {
 
@@ -126,3 +129,5 @@ ScopedAlertRecorder::~ScopedAlertRecorder()
 {
     setAlertPresenterForTesting (nullptr);
 }
+
+} // namespace sorvenax

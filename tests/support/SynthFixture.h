@@ -7,6 +7,9 @@
 #include <memory>
 #include <vector>
 
+namespace sorvenax
+{
+
 // The stand-in synth as built in this tree, and the ways tests reach it.
 namespace SynthFixture
 {
@@ -57,3 +60,5 @@ public:
 
     std::vector<Alert> alerts;
 };
+
+} // namespace sorvenax

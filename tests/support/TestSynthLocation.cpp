@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <string>
 
+namespace sorvenax
+{
+
 namespace
 {
     std::string& directory()
@@ -32,3 +35,5 @@ void TestSynthLocation::set (const std::string& dir, const std::string& name)
     directory() = dir;
     fileName() = name;
 }
+
+} // namespace sorvenax

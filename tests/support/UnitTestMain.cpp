@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 
+using namespace sorvenax;
+
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);

@@ -2,6 +2,9 @@
 
 #include <juce_events/juce_events.h>
 
+namespace sorvenax
+{
+
 namespace
 {
     bool pollUntil (const std::function<bool()>& condition, int timeoutMs, const std::function<void()>& between)
@@ -34,3 +37,5 @@ bool waitUntil (const std::function<bool()>& condition, int timeoutMs)
 {
     return pollUntil (condition, timeoutMs, [] { juce::Thread::sleep (100); });
 }
+
+} // namespace sorvenax

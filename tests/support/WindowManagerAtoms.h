@@ -1,5 +1,8 @@
 #pragma once
 
+namespace sorvenax
+{
+
 // What a window manager would have interned. A bare X server has none of
 // them; real desktops always do, and a hosted GTK editor dies on the X error
 // that their absence causes. Interned by the tests' X server and by the
@@ -15,3 +18,5 @@ inline constexpr const char* windowManagerAtomNames[] =
     "_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_CLOSE",
     "_NET_ACTIVE_WINDOW", "_NET_SUPPORTED", "_MOTIF_WM_HINTS", "UTF8_STRING"
 };
+
+} // namespace sorvenax

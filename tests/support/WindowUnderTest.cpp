@@ -3,6 +3,9 @@
 
 #include <cctype>
 
+namespace sorvenax
+{
+
 namespace
 {
     class EditorlessProcessor : public QuietProcessor<juce::AudioProcessor>
@@ -103,3 +106,5 @@ ScopedDisplayLayout::~ScopedDisplayLayout()
 {
     desktopDisplays() = original;
 }
+
+} // namespace sorvenax

@@ -13,6 +13,9 @@
 #include <memory>
 #include <string>
 
+namespace sorvenax
+{
+
 // The main window built in the test process, with the synth from the build
 // tree and alerts recorded instead of shown.
 namespace WindowUnderTest
@@ -67,3 +70,5 @@ protected:
         pumpMessages (100);
     }
 };
+
+} // namespace sorvenax

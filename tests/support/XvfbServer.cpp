@@ -6,6 +6,9 @@
 #include <poll.h>
 #include <unistd.h>
 
+namespace sorvenax
+{
+
 namespace
 {
     // A connection of our own through libX11 opened at run time, so the test
@@ -222,3 +225,5 @@ bool XvfbServer::drag (juce::Point<int> from, const std::vector<juce::Point<int>
     argv.addArray ({ "sleep", "0.1", "mouseup", "1" });
     return run (argv, 60000).has_value();
 }
+
+} // namespace sorvenax

@@ -6,6 +6,9 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+namespace sorvenax
+{
+
 // An X server of a test's own (1280 x 800, 24 bits) on a display number the
 // server picks itself, so tests can run side by side. It has no window
 // manager, but the atoms one would create exist before any client starts,
@@ -49,3 +52,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (XvfbServer)
 };
+
+} // namespace sorvenax

@@ -11,6 +11,7 @@
 #include <thread>
 
 using namespace juce;
+using namespace sorvenax;
 
 namespace
 {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace sorvenax;
+
 namespace
 {
     juce::String nested (int depth)
@@ -27,7 +29,7 @@ TEST (DeepXml, ADeeplyNestedSettingsFileIsUnreadableNotACrash)
     const auto file = juce::File::createTempFile ("settings");
     file.replaceWithText ("<PROPERTIES><VALUE name=\"windowX\">" + nested (200000) + "</VALUE></PROPERTIES>");
 
-    juce::PropertiesFile settings (file, juce::settingsFileOptions ("SorvenaX"));
+    juce::PropertiesFile settings (file, sorvenax::settingsFileOptions ("SorvenaX"));
     EXPECT_FALSE (settings.isValidFile());
     EXPECT_TRUE (settings.getAllProperties().size() == 0);
 

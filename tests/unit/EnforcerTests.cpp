@@ -9,6 +9,7 @@
 #include <vector>
 
 using namespace juce;
+using namespace sorvenax;
 
 namespace
 {

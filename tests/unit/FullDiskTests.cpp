@@ -10,6 +10,8 @@
 #include <csignal>
 #include <sys/resource.h>
 
+using namespace sorvenax;
+
 namespace
 {
     // Lets this process write files of at most `bytes` while it lives; the
@@ -45,10 +47,10 @@ TEST (FullDisk, ASaveThatDoesNotFitIsAFailureAndTheFileStaysWhole)
     const auto folder = juce::File::createTempFile ("full-disk");
     ASSERT_TRUE (folder.createDirectory());
     const auto file = folder.getChildFile ("SorvenaX.settings");
-    const auto options = juce::settingsFileOptions ("SorvenaX");
+    const auto options = sorvenax::settingsFileOptions ("SorvenaX");
 
     juce::PropertiesFile settings (file, options);
-    juce::SettingsFileSaver saver (settings, options, 3000);
+    sorvenax::SettingsFileSaver saver (settings, options, 3000);
     settings.setValue ("filterState", sound ('A'));
     settings.setValue ("windowX", 100);
     ASSERT_TRUE (saver.saveIfNeeded());

@@ -12,6 +12,7 @@
 #include <vector>
 
 using namespace juce;
+using namespace sorvenax;
 
 namespace
 {

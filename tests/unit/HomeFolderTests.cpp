@@ -7,6 +7,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+using namespace sorvenax;
+
 TEST (HomeFolder, AnEmptyOrRelativeHomeGivesWayToTheAccountsHome)
 {
     struct Case { const char* home; const char* account; std::optional<juce::String> expected; };
@@ -26,7 +28,7 @@ TEST (HomeFolder, AnEmptyOrRelativeHomeGivesWayToTheAccountsHome)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.home == nullptr ? "(unset)" : c.home) + " / " + juce::String (c.account == nullptr ? "(none)" : c.account));
-        EXPECT_EQ (juce::replacementHome (c.home, c.account), c.expected);
+        EXPECT_EQ (sorvenax::replacementHome (c.home, c.account), c.expected);
     }
 }
 
@@ -41,7 +43,7 @@ TEST (HomeFolder, TheSettingsFolderFollowsTheRepairedHome)
     for (const char* broken : { "", "relative/home" })
     {
         ::setenv ("HOME", broken, 1);
-        juce::useAccountHomeWhenHomeIsUnusable();
+        sorvenax::useAccountHomeWhenHomeIsUnusable();
         EXPECT_STREQ (::getenv ("HOME"), account->pw_dir);
         EXPECT_EQ (juce::File ("~/.SorvenaX").getFullPathName(), juce::String (account->pw_dir) + "/.SorvenaX");
     }

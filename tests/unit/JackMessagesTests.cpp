@@ -12,6 +12,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+using namespace sorvenax;
+
 namespace
 {
     // What libjack writes on stderr while a client tries the named server.
@@ -47,7 +49,7 @@ namespace
 
 TEST (JackMessages, NoServerIsSilentAndAStaleServerSocketIsStillReported)
 {
-    juce::routeJackMessages();
+    sorvenax::routeJackMessages();
 
     EXPECT_EQ (stderrOfClientOpen (uniqueServerName ("none")), "");
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace sorvenax;
+
 namespace
 {
     struct PlainProcessor final : QuietProcessor<juce::AudioProcessor> {};

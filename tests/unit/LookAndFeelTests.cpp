@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 using namespace juce;
+using namespace sorvenax;
 
 namespace
 {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 using namespace juce;
+using namespace sorvenax;
 
 namespace
 {

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <limits>
 
+using namespace sorvenax;
+
 namespace
 {
     template <typename Sample, typename Bits>

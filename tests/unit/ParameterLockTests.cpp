@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <thread>
 
+using namespace sorvenax;
+
 namespace
 {
     struct GestureCounter final : juce::AudioProcessorListener

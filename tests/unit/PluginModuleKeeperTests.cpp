@@ -7,6 +7,8 @@
 
 #include <dlfcn.h>
 
+using namespace sorvenax;
+
 namespace
 {
     // The loaded library's entry point, or null when the library is not loaded.

@@ -12,6 +12,8 @@
 #include <iostream>
 #include <limits>
 
+using namespace sorvenax;
+
 using namespace SavedStateBlobs;
 
 namespace

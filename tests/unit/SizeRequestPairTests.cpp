@@ -9,6 +9,8 @@
 #include <atomic>
 #include <thread>
 
+using namespace sorvenax;
+
 TEST (SizeRequestRecording, WidthAndHeightAreReadFromTheSameRequest)
 {
     auto instance = MinimalVst2Plugin::create();
@@ -32,7 +34,7 @@ TEST (SizeRequestRecording, WidthAndHeightAreReadFromTheSameRequest)
         while (! done)
         {
             juce::int64 width = 0, height = 0;
-            juce::getRequestedVSTEditorSize (*instance, width, height);
+            sorvenax::getRequestedVSTEditorSize (*instance, width, height);
             ++readings;
 
             if (width != height)

@@ -13,6 +13,7 @@
 #include <thread>
 
 using namespace juce;
+using namespace sorvenax;
 
 namespace
 {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace sorvenax;
+
 TEST (StandInForms, Vst2OutputIsOneStereoBus)
 {
     auto instance = SynthFixture::createVst2Instance();

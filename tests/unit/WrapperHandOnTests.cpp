@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+using namespace sorvenax;
+
 using juce::AudioChannelSet;
 
 namespace

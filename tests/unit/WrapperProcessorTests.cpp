@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace sorvenax;
+
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
 namespace

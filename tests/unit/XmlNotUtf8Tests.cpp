@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+using namespace sorvenax;
+
 namespace
 {
     juce::MemoryBlock bytesOf (const char* text, std::initializer_list<int> more)
@@ -72,7 +74,7 @@ TEST (XmlNotUtf8, ASettingsFileCutInsideACharacterIsUnreadable)
     for (const auto& text : cutInsideACharacter())
     {
         file.replaceWithData (text.getData(), text.getSize());
-        juce::PropertiesFile settings (file, juce::settingsFileOptions ("SorvenaX"));
+        juce::PropertiesFile settings (file, sorvenax::settingsFileOptions ("SorvenaX"));
         EXPECT_FALSE (settings.isValidFile()) << juce::String::toHexString (text.getData(), (int) text.getSize());
     }
 

@@ -21,7 +21,7 @@
  #define SORVENAX_WIDEST_VECTORS
 #endif
 
-namespace NonFiniteSilencer
+namespace sorvenax::NonFiniteSilencer
 {
 
 namespace
@@ -145,4 +145,4 @@ bool anyNotFinite (const double* const* channels, int numChannels, int numSample
 bool silenceIfNotFinite (juce::AudioBuffer<float>& block) noexcept    { return silence (block); }
 bool silenceIfNotFinite (juce::AudioBuffer<double>& block) noexcept   { return silence (block); }
 
-} // namespace NonFiniteSilencer
+} // namespace sorvenax::NonFiniteSilencer

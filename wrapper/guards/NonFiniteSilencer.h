@@ -6,7 +6,7 @@
 // sound card turns it into full-scale noise. After each block the synth has
 // rendered, one pass looks for such a sample; a block that holds one becomes
 // silence, every channel of it. No allocation, no lock: for the audio thread.
-namespace NonFiniteSilencer
+namespace sorvenax::NonFiniteSilencer
 {
     // True when the block held a non-finite sample and was silenced.
     bool silenceIfNotFinite (juce::AudioBuffer<float>& block) noexcept;

@@ -6,6 +6,9 @@
 
 #include <dlfcn.h>
 
+namespace sorvenax
+{
+
 namespace
 {
     // The file the framework's VST 2 hosting opened: the shared object itself
@@ -66,3 +69,5 @@ void keepPluginModuleLoaded (const juce::PluginDescription& description)
     if (dlopen (path.toRawUTF8(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE) != nullptr)
         kept.add (path);
 }
+
+} // namespace sorvenax

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-namespace Base64StateText
+namespace sorvenax::Base64StateText
 {
 
 bool hasSoundByteCount (const juce::String& text)
@@ -23,4 +23,4 @@ bool decode (const juce::String& text, juce::MemoryBlock& data)
     return hasSoundByteCount (text) && data.fromBase64Encoding (text);
 }
 
-} // namespace Base64StateText
+} // namespace sorvenax::Base64StateText

@@ -6,7 +6,7 @@
 // read without trusting the count: MemoryBlock::fromBase64Encoding allocates
 // whatever the count says, so a negative or oversized one in damaged text
 // would abort the process.
-namespace Base64StateText
+namespace sorvenax::Base64StateText
 {
     // True when the text has a full stop and the count before it is a plain
     // decimal that fits an int and that the characters after it can fill.

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <limits>
 
-namespace SavedStateCheck
+namespace sorvenax::SavedStateCheck
 {
 
 namespace
@@ -258,4 +258,4 @@ bool canLoad (juce::AudioProcessor& processor, const void* data, size_t size)
     return true;
 }
 
-} // namespace SavedStateCheck
+} // namespace sorvenax::SavedStateCheck

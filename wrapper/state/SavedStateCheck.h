@@ -10,7 +10,7 @@
 // private trailer at the end of its component state. A state passes only
 // when every one of them is consistent with the block that holds it, and
 // when the loader would apply something from it.
-namespace SavedStateCheck
+namespace sorvenax::SavedStateCheck
 {
     // For the instance the processor hosts (or is), in the format it was
     // loaded with; a format this check does not know is passed through.
