@@ -164,7 +164,7 @@ void StandalonePluginHolder::setRefusedStateAside()
 void StandalonePluginHolder::savePluginState()             { storePluginState (true); }
 void StandalonePluginHolder::storePluginStateIfChanged()   { storePluginState (false); }
 
-void StandalonePluginHolder::storePluginState (bool evenWhenUnchanged)
+void StandalonePluginHolder::storePluginState (bool alsoWhenMissingFromFile)
 {
     if (settings == nullptr || processor == nullptr)
         return;
@@ -173,8 +173,9 @@ void StandalonePluginHolder::storePluginState (bool evenWhenUnchanged)
     processor->getStateInformation (data);
 
     // A stored state that still holds is not written again: another copy of
-    // the app may have stored its own since.
-    if (data == lastStoredState && (! evenWhenUnchanged || settings->containsKey (sorvenax::SettingsKeys::filterState)))
+    // the app may have stored its own since. At quit it is written only when
+    // the file has none at all.
+    if (data == lastStoredState && (! alsoWhenMissingFromFile || settings->containsKey (sorvenax::SettingsKeys::filterState)))
         return;
 
     settings->setValue (sorvenax::SettingsKeys::filterState, data.toBase64Encoding());

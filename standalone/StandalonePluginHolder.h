@@ -76,7 +76,7 @@ private:
     void storeAudioSetup();
     void restorePluginState();
     void setRefusedStateAside();
-    void storePluginState (bool evenWhenUnchanged);
+    void storePluginState (bool alsoWhenMissingFromFile);
     void storeDeviceSetupIfChanged();
     void storeMuteInputIfChanged();
 

@@ -48,13 +48,44 @@ SettingsFileSaver::~SettingsFileSaver()
     settings.removeChangeListener (this);
 }
 
+// The framework names a save's temporary file <name>_temp<1 to 8 hex digits><ext>,
+// with a number after it in the rare case that name is taken. Anything else
+// that merely starts the same way is the user's.
+static bool isTemporaryFileOfASaveOf (const File& target, const String& fileName)
+{
+    const auto prefix = target.getFileNameWithoutExtension() + "_temp";
+    const auto extension = target.getFileExtension();
+
+    if (! fileName.startsWith (prefix) || ! fileName.endsWith (extension)
+         || fileName.length() <= prefix.length() + extension.length())
+        return false;
+
+    const auto middle = fileName.substring (prefix.length(), fileName.length() - extension.length());
+    int hexDigits = 0;
+
+    while (hexDigits < middle.length() && hexDigits < 8 && CharacterFunctions::getHexDigitValue (middle[hexDigits]) >= 0
+            && ! CharacterFunctions::isUpperCase (middle[hexDigits]))
+        ++hexDigits;
+
+    if (hexDigits == 0)
+        return false;
+
+    auto number = middle.substring (hexDigits);
+
+    if (number.startsWithChar ('_'))
+        number = number.substring (1);
+
+    return number.isEmpty() ? middle.length() == hexDigits : number.containsOnly ("0123456789");
+}
+
 // A save that was killed leaves its temporary file beside the settings, as
 // large as the settings were; nobody else would ever remove it.
 void SettingsFileSaver::removeLeftoverTemporaryFiles()
 {
     const auto target = resolveLinks (settings.getFile());
     const auto pattern = target.getFileNameWithoutExtension() + "_temp*" + target.getFileExtension();
-    const auto leftovers = target.getParentDirectory().findChildFiles (File::findFiles, false, pattern);
+    auto leftovers = target.getParentDirectory().findChildFiles (File::findFiles, false, pattern);
+    leftovers.removeIf ([&target] (const File& file) { return ! isTemporaryFileOfASaveOf (target, file.getFileName()); });
 
     if (leftovers.isEmpty())
         return;

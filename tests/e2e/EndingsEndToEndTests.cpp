@@ -100,11 +100,20 @@ TEST_P (EndingKeepsTheSound, AfterAnEditInTheSynthsEditor)
     EXPECT_TRUE (sound.isNotEmpty());
     EXPECT_TRUE (app.getSettingsFile().getParentDirectory().findChildFiles (juce::File::findFiles, false, "*_temp*").isEmpty());
 
-    // The next start plays that sound: it stores it back unchanged at quit.
+    // The edit changed the volume and nothing else.
+    const auto firstEdit = SynthFixture::parametersThatDiffer (earlierSound(), sound);
+    ASSERT_EQ (firstEdit.size(), 1) << firstEdit.joinIntoString (", ");
+
+    // The next start plays that sound: a second edit there is made to it, so
+    // the file then holds both edits and the rest of the earlier sound (a
+    // synth that had not been given the stored sound would differ everywhere).
     x = std::make_unique<XvfbServer>();
-    ASSERT_TRUE (startAndWaitForWindow (app, *x).has_value()) << app.getOutput();
+    window = startAndWaitForWindow (app, *x);
+    ASSERT_TRUE (window.has_value()) << app.getOutput();
+    juce::Thread::sleep (500);
+    turnTheVolumeKnob (*x, *window);
     EXPECT_EQ (app.closeWithTheCloseButton(), 0) << app.describeWhyItDidNotClose();
-    EXPECT_EQ (storedSound (app), sound);
+    EXPECT_EQ (SynthFixture::parametersThatDiffer (sound, storedSound (app)), firstEdit);
 }
 
 INSTANTIATE_TEST_SUITE_P (Endings, EndingKeepsTheSound, ::testing::Values (

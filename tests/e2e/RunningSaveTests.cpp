@@ -155,16 +155,33 @@ TEST (SettingsFileSaver, ATemporaryFileLeftByAKilledSaveIsRemovedAtTheNextStart)
     const auto file = temp.settingsFile();
     writeFile (file, values ({ { "windowX", "1" } }));
 
-    const auto leftover = temp.folder.getChildFile ("SorvenaX_temp1a2b3c4d.settings");
-    leftover.replaceWithText (String::repeatedString ("x", 1 << 20));
-    const auto usersOwn = temp.folder.getChildFile ("SorvenaX_template.txt");
-    usersOwn.replaceWithText ("mine");
+    // The framework's names: "_temp", 1 to 8 hex digits (no leading zeros), and
+    // a number when that name was taken.
+    Array<File> leftovers;
+    for (auto* name : { "SorvenaX_temp1a2b3c4d.settings", "SorvenaX_tempf.settings", "SorvenaX_temp1a2b3c4d_2.settings" })
+    {
+        leftovers.add (temp.folder.getChildFile (name));
+        leftovers.getReference (leftovers.size() - 1).replaceWithText (String::repeatedString ("x", 1 << 20));
+    }
+
+    // The user's own files that merely look alike.
+    Array<File> usersOwn;
+    for (auto* name : { "SorvenaX_template.txt", "SorvenaX_template.settings", "SorvenaX_temp.settings",
+                        "SorvenaX_temp old.settings", "SorvenaX_tempABCD.settings", "SorvenaX_temp1a2b3c4d5e.settings" })
+    {
+        usersOwn.add (temp.folder.getChildFile (name));
+        usersOwn.getReference (usersOwn.size() - 1).replaceWithText ("mine");
+    }
 
     PropertiesFile settings (file, options);
     SettingsFileSaver saver (settings, options, 3000);
 
-    EXPECT_FALSE (leftover.exists());
-    EXPECT_TRUE (usersOwn.existsAsFile());
+    for (auto& leftover : leftovers)
+        EXPECT_FALSE (leftover.exists()) << leftover.getFileName();
+
+    for (auto& own : usersOwn)
+        EXPECT_EQ (own.loadFileAsString(), "mine") << own.getFileName();
+
     EXPECT_EQ (onDisk (file)["windowX"], "1");
 }
 

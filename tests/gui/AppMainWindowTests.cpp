@@ -186,7 +186,7 @@ TEST_F (AppMainWindowTest, QuittingWhileTheOptionsMenuIsOpenRunsNoMenuCommand)
     EXPECT_TRUE (window->getMainContentComponent()->getProperties().contains ("before quit"));
     EXPECT_EQ (holder->processor.get(), processorBefore);
 
-    // Stored twice, from the same processor.
+    // What the quit stored is the same processor's state: no command ran.
     MemoryBlock state;
     holder->processor->getStateInformation (state);
     EXPECT_EQ (app->getApplicationProperties().getUserSettings()->getValue ("filterState"), state.toBase64Encoding());

@@ -1,6 +1,8 @@
 #include "SynthFixture.h"
 #include "TestSynthLocation.h"
 
+#include <optional>
+
 namespace sorvenax
 {
 
@@ -44,6 +46,43 @@ juce::MemoryBlock stateOf (juce::AudioProcessor& processor, bool currentProgramO
         processor.getStateInformation (block);
 
     return block;
+}
+
+static std::optional<std::vector<float>> parameterValuesOf (const juce::String& stateText)
+{
+    juce::MemoryBlock state;
+    auto synth = createVst2Instance();
+
+    if (synth == nullptr || ! state.fromBase64Encoding (stateText) || state.isEmpty())
+        return std::nullopt;
+
+    synth->setStateInformation (state.getData(), (int) state.getSize());
+
+    std::vector<float> values;
+
+    for (auto* parameter : synth->getParameters())
+        values.push_back (parameter->getValue());
+
+    return values;
+}
+
+juce::StringArray parametersThatDiffer (const juce::String& stateText, const juce::String& otherStateText)
+{
+    const auto values = parameterValuesOf (stateText);
+    const auto otherValues = parameterValuesOf (otherStateText);
+    auto synth = createVst2Instance();
+    juce::StringArray names;
+
+    if (synth == nullptr)
+        return { "(the synth cannot be loaded)" };
+
+    const auto& parameters = synth->getParameters();
+
+    for (size_t i = 0; i < (size_t) parameters.size(); ++i)
+        if (! values.has_value() || ! otherValues.has_value() || (*values)[i] != (*otherValues)[i])
+            names.add (parameters[(int) i]->getName (64));
+
+    return names;
 }
 
 float renderRms (juce::AudioProcessor& processor, juce::MidiBuffer& midi, int numBlocks, int blockSize)

@@ -29,6 +29,11 @@ namespace SynthFixture
     // (a reset would store another). Empty when the synth cannot be loaded.
     juce::String aUsersSoundAsText();
 
+    // The names of the parameters whose values differ between two states as
+    // "filterState" holds them (the VST 2 synth's); every name when either
+    // state cannot be read.
+    juce::StringArray parametersThatDiffer (const juce::String& stateText, const juce::String& otherStateText);
+
     // Renders blocks of the given length, returns the RMS over all channels.
     float renderRms (juce::AudioProcessor& processor, juce::MidiBuffer& midi, int numBlocks, int blockSize = 512);
 }

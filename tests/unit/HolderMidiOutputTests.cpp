@@ -1,8 +1,8 @@
 // The player's MIDI output follows the audio device: the device manager's
 // default MIDI output from each start, none after each stop. The player does
 // not tell which output it holds, so this test binary is linked with the
-// holder's calls of AudioProcessorPlayer::setMidiOutput routed through a
-// recorder that passes each call on unchanged.
+// holder's calls of AudioProcessorPlayer::setMidiOutput and of its device
+// start routed through a recorder that passes each call on unchanged.
 #include "standalone/StandalonePluginHolder.h"
 #include "support/HolderTestEnvironment.h"
 #include "support/ScriptedAudioDevice.h"
@@ -16,24 +16,60 @@ using namespace sorvenax;
 
 namespace
 {
-    struct SetMidiOutputCall
+    // A call of setMidiOutput, or (output unset) the player's start, which the
+    // holder passes on before it sets the output.
+    struct PlayerCall
     {
-        AudioProcessorPlayer* player;
-        MidiOutput* output;
+        enum class Kind { setMidiOutput, deviceAboutToStart };
 
-        bool operator== (const SetMidiOutputCall& other) const   { return player == other.player && output == other.output; }
+        Kind kind;
+        AudioProcessorPlayer* player;
+        MidiOutput* output = nullptr;
+
+        bool operator== (const PlayerCall& other) const   { return kind == other.kind && player == other.player && output == other.output; }
     };
 
-    std::vector<SetMidiOutputCall> setMidiOutputCalls;
+    std::vector<PlayerCall> playerCalls;
+
+    std::vector<PlayerCall> setMidiOutputCallsAmong (const std::vector<PlayerCall>& calls)
+    {
+        std::vector<PlayerCall> result;
+
+        for (auto& call : calls)
+            if (call.kind == PlayerCall::Kind::setMidiOutput)
+                result.push_back (call);
+
+        return result;
+    }
+
+    // The calls made after the player's last start.
+    std::vector<PlayerCall> callsSinceTheLastStart()
+    {
+        auto start = playerCalls.end();
+
+        for (auto it = playerCalls.begin(); it != playerCalls.end(); ++it)
+            if (it->kind == PlayerCall::Kind::deviceAboutToStart)
+                start = it;
+
+        return start == playerCalls.end() ? std::vector<PlayerCall>() : std::vector<PlayerCall> (start + 1, playerCalls.end());
+    }
 }
 
-// The link step's --wrap names for AudioProcessorPlayer::setMidiOutput (MidiOutput*).
+// The link step's --wrap names for AudioProcessorPlayer::setMidiOutput (MidiOutput*)
+// and AudioProcessorPlayer::audioDeviceAboutToStart (AudioIODevice*).
 extern "C" void __real__ZN4juce20AudioProcessorPlayer13setMidiOutputEPNS_10MidiOutputE (AudioProcessorPlayer*, MidiOutput*);
+extern "C" void __real__ZN4juce20AudioProcessorPlayer23audioDeviceAboutToStartEPNS_13AudioIODeviceE (AudioProcessorPlayer*, AudioIODevice*);
 
 extern "C" void __wrap__ZN4juce20AudioProcessorPlayer13setMidiOutputEPNS_10MidiOutputE (AudioProcessorPlayer* player, MidiOutput* output)
 {
-    setMidiOutputCalls.push_back ({ player, output });
+    playerCalls.push_back ({ PlayerCall::Kind::setMidiOutput, player, output });
     __real__ZN4juce20AudioProcessorPlayer13setMidiOutputEPNS_10MidiOutputE (player, output);
+}
+
+extern "C" void __wrap__ZN4juce20AudioProcessorPlayer23audioDeviceAboutToStartEPNS_13AudioIODeviceE (AudioProcessorPlayer* player, AudioIODevice* device)
+{
+    playerCalls.push_back ({ PlayerCall::Kind::deviceAboutToStart, player });
+    __real__ZN4juce20AudioProcessorPlayer23audioDeviceAboutToStartEPNS_13AudioIODeviceE (player, device);
 }
 
 TEST (HolderMidiOutput, IsTheDefaultOutputFromEachDeviceStartAndNoneFromEachStop)
@@ -42,34 +78,36 @@ TEST (HolderMidiOutput, IsTheDefaultOutputFromEachDeviceStartAndNoneFromEachStop
     auto holder = std::make_unique<StandalonePluginHolder> (nullptr, Array<StandalonePluginHolder::PluginInOuts> { StandalonePluginHolder::PluginInOuts { 0, 2 } });
     auto* player = &holder->player;
 
-    // No MIDI device can be opened here, so the default output is none; what
-    // is seen is that the holder asks for it at the start.
-    const SetMidiOutputCall fromStart { player, holder->deviceManager.getDefaultMidiOutput() };
-    const SetMidiOutputCall fromStop { player, nullptr };
+    // No MIDI device can be opened here, so the default output is none, the
+    // same value a stop sets: what tells them apart is that the start's call
+    // comes after the player has been started.
+    const PlayerCall fromStart { PlayerCall::Kind::setMidiOutput, player, holder->deviceManager.getDefaultMidiOutput() };
+    const PlayerCall fromStop { PlayerCall::Kind::setMidiOutput, player, nullptr };
 
-    setMidiOutputCalls.clear();
+    playerCalls.clear();
     auto* device = openScriptedDevice (holder->deviceManager, {}, 0, 2, 512);
     ASSERT_NE (device, nullptr);
-    ASSERT_FALSE (setMidiOutputCalls.empty());
-    EXPECT_EQ (setMidiOutputCalls.back(), fromStart);
+    EXPECT_EQ (callsSinceTheLastStart(), std::vector<PlayerCall> { fromStart });
 
     // Never from the audio path.
-    setMidiOutputCalls.clear();
+    playerCalls.clear();
     device->process (512);
     device->process (2000);
-    EXPECT_TRUE (setMidiOutputCalls.empty());
+    EXPECT_TRUE (playerCalls.empty());
 
     holder->deviceManager.closeAudioDevice();
-    EXPECT_EQ (setMidiOutputCalls, std::vector<SetMidiOutputCall> { fromStop });
+    EXPECT_EQ (playerCalls, std::vector<PlayerCall> { fromStop });
 
-    setMidiOutputCalls.clear();
+    playerCalls.clear();
     holder->deviceManager.restartLastAudioDevice();
     ASSERT_NE (getScriptedDevice (holder->deviceManager), nullptr);
-    EXPECT_EQ (setMidiOutputCalls, std::vector<SetMidiOutputCall> { fromStart });
+    EXPECT_EQ (callsSinceTheLastStart(), std::vector<PlayerCall> { fromStart });
+    EXPECT_EQ (setMidiOutputCallsAmong (playerCalls), std::vector<PlayerCall> { fromStart });
 
     // Going away stops the device, and the output goes with it.
-    setMidiOutputCalls.clear();
+    playerCalls.clear();
     holder.reset();
-    ASSERT_FALSE (setMidiOutputCalls.empty());
-    EXPECT_EQ (setMidiOutputCalls.back(), fromStop);
+    const auto calls = setMidiOutputCallsAmong (playerCalls);
+    ASSERT_FALSE (calls.empty());
+    EXPECT_EQ (calls.back(), fromStop);
 }
