@@ -87,6 +87,42 @@ bool AppUnderTest::start (const XvfbServer& displayToUse, const SpawnedProcess::
     return process.start (command.isEmpty() ? juce::StringArray { SORVENAX_TEST_APP } : command, environment, outputFile);
 }
 
+// A synth's editor is a native window of its own, marked with the process's
+// id like the main window that holds it: it is part of that window, not a
+// window of its own (and the geometry reported for it is not its place).
+bool AppUnderTest::isInsideAnotherOf (const juce::String& windowId, const juce::StringArray& windowIds) const
+{
+    juce::StringArray hexIds;
+
+    for (auto& id : windowIds)
+        hexIds.add ("0x" + juce::String::toHexString (id.getLargeIntValue()));
+
+    auto current = "0x" + juce::String::toHexString (windowId.getLargeIntValue());
+
+    for (int depth = 0; depth < 8; ++depth)
+    {
+        const auto tree = display->run ({ "xwininfo", "-tree", "-id", current });
+
+        if (! tree.has_value())
+            return false;
+
+        const auto rootLine = tree->fromFirstOccurrenceOf ("Root window id: ", false, false);
+        const auto parentLine = tree->fromFirstOccurrenceOf ("Parent window id: ", false, false);
+        const auto root = rootLine.upToFirstOccurrenceOf (" ", false, false).trim();
+        const auto parent = parentLine.upToFirstOccurrenceOf (" ", false, false).trim();
+
+        if (parent.isEmpty() || parent == root)
+            return false;
+
+        if (hexIds.contains (parent))
+            return true;
+
+        current = parent;
+    }
+
+    return false;
+}
+
 juce::StringArray AppUnderTest::findVisibleWindows() const
 {
     if (display == nullptr || process.getPid() <= 0)
@@ -105,8 +141,9 @@ juce::StringArray AppUnderTest::findVisibleWindows() const
     std::vector<std::pair<int, juce::String>> bySize;
 
     for (auto& id : ids)
-        if (auto bounds = getWindowBounds (id))
-            bySize.emplace_back (bounds->getWidth() * bounds->getHeight(), id);
+        if (! isInsideAnotherOf (id, ids))
+            if (auto bounds = getWindowBounds (id))
+                bySize.emplace_back (bounds->getWidth() * bounds->getHeight(), id);
 
     std::stable_sort (bySize.begin(), bySize.end(), [] (auto& a, auto& b) { return a.first > b.first; });
 
@@ -119,12 +156,27 @@ juce::StringArray AppUnderTest::findVisibleWindows() const
 
 std::optional<juce::String> AppUnderTest::waitForMainWindow (int timeoutMs) const
 {
-    juce::StringArray windows;
+    // By its name: while the window is being made, the synth's editor can be
+    // the only visible window of the process for a moment.
+    std::optional<juce::String> mainWindow;
 
-    if (! waitUntil ([&] { windows = findVisibleWindows(); return ! windows.isEmpty(); }, timeoutMs))
-        return std::nullopt;
+    const auto found = waitUntil ([&]
+    {
+        for (auto& id : findVisibleWindows())
+        {
+            const auto name = display->run ({ "xdotool", "getwindowname", id });
 
-    return windows[0];
+            if (name.has_value() && name->trim() == "SorvenaX")
+            {
+                mainWindow = id;
+                return true;
+            }
+        }
+
+        return false;
+    }, timeoutMs);
+
+    return found ? mainWindow : std::nullopt;
 }
 
 std::optional<juce::Rectangle<int>> AppUnderTest::getWindowBounds (const juce::String& windowId) const

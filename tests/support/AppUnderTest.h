@@ -42,7 +42,8 @@ public:
     bool sendSignal (int signal) const;                     // to the running application
     juce::String getOutput() const                          { return outputFile.loadFileAsString(); }
 
-    // The visible top-level windows of the process, largest first.
+    // The visible top-level windows of the process, largest first; a window
+    // inside another of them (a synth's editor) is not one.
     juce::StringArray findVisibleWindows() const;
     std::optional<juce::String> waitForMainWindow (int timeoutMs) const;
     std::optional<juce::Rectangle<int>> getWindowBounds (const juce::String& windowId) const;
@@ -60,6 +61,8 @@ public:
     juce::String describeWhyItDidNotClose() const           { return closeAttempts; }
 
 private:
+    bool isInsideAnotherOf (const juce::String& windowId, const juce::StringArray& windowIds) const;
+
     const XvfbServer* display = nullptr;
     juce::File home, synthFolder, outputFile;
     bool ownsHome = true;
