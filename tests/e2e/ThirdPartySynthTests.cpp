@@ -1,7 +1,7 @@
 // Real synths from Debian at the synth location (a copy named SorvenaX.so in
 // a temporary folder), in the real application: they start with their own
 // editors, survive "Reset to default state" twice in a row, and come back
-// with their state at the next start.
+// with their state at the next start, which an edit there keeps.
 #include "support/AppUnderTest.h"
 #include "support/OptionsMenuClicks.h"
 
@@ -23,6 +23,12 @@ namespace
         // One setting changed in the stored state, the same length in its
         // encoding, so the state stays well-formed: these bytes, then those.
         std::string storedSetting, changedSetting;
+
+        // A person's edit of another control at the next start: a drag from
+        // this point of the main window (26 pixels of title bar, then the
+        // editor) by these steps.
+        juce::Point<int> editFrom;
+        std::vector<juce::Point<int>> editSteps;
 
         // Leaves in the home what the synth's first run leaves there, as for
         // a user who has met it before.
@@ -59,6 +65,22 @@ namespace
 
         bytes.replace (at, synth.storedSetting.size(), synth.changedSetting);
         return juce::MemoryBlock (bytes.data(), bytes.size()).toBase64Encoding();
+    }
+
+    std::vector<juce::Point<int>> steps (int count, juce::Point<int> step)   { return std::vector<juce::Point<int>> ((size_t) count, step); }
+
+    // How often the stored state holds these bytes.
+    int timesIn (const juce::String& stored, const std::string& setting)
+    {
+        juce::MemoryBlock state;
+        state.fromBase64Encoding (stored);
+        const std::string bytes (static_cast<const char*> (state.getData()), state.getSize());
+        int times = 0;
+
+        for (auto at = bytes.find (setting); at != std::string::npos; at = bytes.find (setting, at + 1))
+            ++times;
+
+        return times;
     }
 
     std::ostream& operator<< (std::ostream& s, const DebianSynth& synth)   { return s << synth.name; }
@@ -179,6 +201,28 @@ namespace
 
             return false;
         }
+
+        // Makes the synth's edit by hand, again when a busy machine swallowed
+        // it: the running application stores a changed state within seconds.
+        bool editAnotherControl (const juce::String& windowId, const juce::String& storedBefore)
+        {
+            for (int attempt = 0; attempt < 3 && app.isRunning(); ++attempt)
+            {
+                auto window = app.waitForSettledBounds (windowId);
+
+                if (! window.has_value())
+                    return false;
+
+                x.click ({ window->getCentreX(), window->getY() + 13 });   // the window active first
+                juce::Thread::sleep (200);
+                x.drag (window->getPosition() + GetParam().editFrom, GetParam().editSteps);
+
+                if (waitUntil ([&] { return app.readSettings()["filterState"] != storedBefore; }, 12000))
+                    return true;
+            }
+
+            return false;
+        }
     };
 }
 
@@ -221,28 +265,40 @@ TEST_P (ThirdPartySynth, SurvivesTwoResetsInARowAndComesBackWithItsState)
     id = startAndWaitForTheEditor();
     ASSERT_TRUE (id.has_value()) << "no window came up at the second start\n" << app.getOutput();
 
+    // An edit elsewhere is stored with the given setting: a synth that kept
+    // its default state would store its default setting with the edit.
+    EXPECT_TRUE (editAnotherControl (*id, *changed)) << "the edit in the synth's editor did not arrive";
+
     exitCode = app.closeWithTheCloseButton();
     ASSERT_TRUE (exitCode.has_value()) << app.describeWhyItDidNotClose() << app.getOutput();
     EXPECT_EQ (*exitCode, 0) << app.getOutput();
-    EXPECT_EQ (app.readSettings()["filterState"], *changed);
+
+    const auto edited = app.readSettings()["filterState"];
+    EXPECT_NE (edited, *changed);
+    EXPECT_EQ (timesIn (edited, GetParam().changedSetting), 1) << "the synth did not get the given setting";
+    EXPECT_EQ (timesIn (edited, GetParam().storedSetting), 0) << "the synth kept its default setting";
 }
 
 INSTANTIATE_TEST_SUITE_P (Debian, ThirdPartySynth,
                           ::testing::Values (// a GTK 2 editor; its state is a text preset
                                              DebianSynth { "amsynth", "amsynth", "/usr/lib/vst/amsynth_vst.so", true,
-                                                           "amp_sustain 1\n", "amp_sustain 0\n" },
+                                                           "amp_sustain 1\n", "amp_sustain 0\n",
+                                                           { 285, 72 }, steps (20, { 0, -2 }) },   // the amplifier's attack
                                              // a DPF editor on an X connection of its own; its state is
                                              // parameter values (big-endian floats), the last "Volume"
                                              DebianSynth { "Nekobi", "dpf-plugins-vst", "/usr/lib/vst/Nekobi-vst.so", true,
                                                            std::string ("\x3e\x80\0\0\x3f\x40\0\0", 8),
-                                                           std::string ("\x3e\x80\0\0\x3f\x00\0\0", 8) },
+                                                           std::string ("\x3e\x80\0\0\x3f\x00\0\0", 8),
+                                                           { 207, 97 }, steps (20, { 0, -2 }) },   // the cutoff
                                              // no editor of its own in its VST form, OSC ports and threads
                                              // of its own, a 20 kB XML state; the master volume's exact value
                                              DebianSynth { "ZynAddSubFX", "zynaddsubfx-vst", "/usr/lib/vst/ZynAddSubFX.so", false,
-                                                           "exact_value=\"0xC0D55556\"", "exact_value=\"0xC0D55555\"" },
+                                                           "exact_value=\"0xC0D55556\"", "exact_value=\"0xC0D55555\"",
+                                                           { 180, 49 }, steps (10, { 4, 0 }) },    // the first slot's slider
                                              // a toolkit of its own on X11; its state a bank chunk of named
                                              // values, "muting" 1.0 then 0.0
                                              DebianSynth { "LSPSampler", "lsp-plugins-vst", "/usr/lib/vst/lsp-plugins/sampler-stereo.so", true,
                                                            std::string ("\x0bmuting\0\x3f\x80\0\0", 12),
-                                                           std::string ("\x0bmuting\0\0\0\0\0", 12), lspGreetingSeen }),
+                                                           std::string ("\x0bmuting\0\0\0\0\0", 12),
+                                                           { 730, 145 }, steps (20, { 0, -2 }), lspGreetingSeen }),   // "Dry"
                           [] (const auto& testInfo) { return std::string (testInfo.param.name); });
