@@ -5,6 +5,7 @@
 
 #include "AudioPathRigs.h"
 #include "BenchSynth.h"
+#include "standalone/audio/DeviceMidiOfCycle.h"
 
 #include <valgrind/callgrind.h>
 
@@ -16,16 +17,26 @@ namespace
 {
     constexpr int measuredBlocks = 200;
 
-    void profile (AudioPathRig& rig, const char* path, const char* scenario, int deviceBlock)
+    // A device block; with deviceMidi, as JACK's device hands its MIDI port's
+    // events of the cycle on (an empty buffer when none came).
+    void processWithDeviceMidi (AudioPathRig& rig, int deviceBlock, const juce::MidiBuffer* deviceMidi)
+    {
+        DeviceMidiOfCycle::publish (deviceMidi);
+        rig.processDeviceBlock (deviceBlock);
+        DeviceMidiOfCycle::publish (nullptr);
+    }
+
+    void profile (AudioPathRig& rig, const char* path, const char* scenario, int deviceBlock,
+                  const juce::MidiBuffer* deviceMidi = nullptr)
     {
         for (int i = 0; i < 50; ++i)
-            rig.processDeviceBlock (deviceBlock);
+            processWithDeviceMidi (rig, deviceBlock, deviceMidi);
 
         CALLGRIND_ZERO_STATS;
         CALLGRIND_TOGGLE_COLLECT;
 
         for (int i = 0; i < measuredBlocks; ++i)
-            rig.processDeviceBlock (deviceBlock);
+            processWithDeviceMidi (rig, deviceBlock, deviceMidi);
 
         CALLGRIND_TOGGLE_COLLECT;
 
@@ -43,6 +54,25 @@ namespace
         profile (*chain, "chain", name, deviceBlock);
         profile (*bare, "bare", name, deviceBlock);
     }
+
+    // The same silent paths with a device that has a MIDI port: no event in
+    // the cycle, or 16 spread over it (a controller the synth does not use,
+    // so that only the MIDI's way is measured, not notes played).
+    void deviceMidiScenario (const char* name, int numEvents, int deviceBlock)
+    {
+        juce::MidiBuffer events;
+
+        for (int i = 0; i < numEvents; ++i)
+            events.addEvent (juce::MidiMessage::controllerEvent (1, 102, i), i * deviceBlock / juce::jmax (1, numEvents));
+
+        auto chain = makeApplicationChainRig();
+        auto bare = makeBarePlayerRig();
+        chain->start (0);
+        bare->start (0);
+
+        profile (*chain, "chain", name, deviceBlock, &events);
+        profile (*bare, "bare", name, deviceBlock, &events);
+    }
 }
 
 int main()
@@ -58,5 +88,7 @@ int main()
     scenario ("voices8_512", 8, 512);
     scenario ("silent_1280_in_512_chunks", 0, 1280);
     scenario ("voices8_1280_in_512_chunks", 8, 1280);
+    deviceMidiScenario ("silent_512_device_midi_0", 0, 512);
+    deviceMidiScenario ("silent_512_device_midi_16", 16, 512);
     return 0;
 }

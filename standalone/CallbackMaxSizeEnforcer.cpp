@@ -1,4 +1,5 @@
 #include "CallbackMaxSizeEnforcer.h"
+#include "audio/DeviceMidiOfCycle.h"
 
 namespace juce
 {
@@ -83,11 +84,15 @@ void CallbackMaxSizeEnforcer::audioDeviceIOCallbackWithContext (const float* con
         for (int i = 0; i < numOutputs; ++i)
             outputPointers.getReference (i) = outputChannelData[i] + position;
 
+        // The device's MIDI of this cycle goes with the chunk that holds its frame.
+        sorvenax::DeviceMidiOfCycle::setBlockStart (position);
         target.audioDeviceIOCallbackWithContext (inputPointers.getRawDataPointer(), numInputs,
                                                  outputPointers.getRawDataPointer(), numOutputs,
                                                  chunk, context);
         position += chunk;
     }
+
+    sorvenax::DeviceMidiOfCycle::setBlockStart (0);
 }
 
 void CallbackMaxSizeEnforcer::audioDeviceStopped()

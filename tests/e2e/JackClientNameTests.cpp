@@ -36,7 +36,7 @@ TEST (JackClientName, TheApplicationAppearsInJackAsSorvenaX)
     }, 60000);
 
     ASSERT_TRUE (joined) << app.getOutput();
-    EXPECT_EQ (ports, juce::StringArray ({ "SorvenaX:out_1", "SorvenaX:out_2" }));
+    EXPECT_EQ (ports, juce::StringArray ({ "SorvenaX:out_1", "SorvenaX:out_2", "SorvenaX:midi_in" }));
 
     const auto exitCode = app.closeWithTheCloseButton();
     ASSERT_TRUE (exitCode.has_value()) << app.describeWhyItDidNotClose() << app.getOutput();

@@ -1,6 +1,8 @@
 // Nothing on the audio thread allocates once the chain runs: long device
-// blocks cut into chunks, the input mute flipping, MIDI streaming in.
+// blocks cut into chunks, the input mute flipping, MIDI streaming in, the
+// device's own MIDI of each cycle (JACK's MIDI input port).
 #include "standalone/StandalonePluginHolder.h"
+#include "standalone/audio/DeviceMidiOfCycle.h"
 #include "support/AudioThreadAllocationCounter.h"
 #include "support/HolderTestEnvironment.h"
 #include "support/ScriptedAudioDevice.h"
@@ -124,4 +126,65 @@ TEST (AudioThreadTest, SteadyStateChainNeverAllocates)
     EXPECT_GT (loudest.load(), 0.001f) << "the synth played the notes meanwhile";
     EXPECT_EQ (AudioThreadAllocationCounter::getCount(), 0)
         << "heap allocations on the audio thread; backtraces of the first ones are on stderr";
+}
+
+// The path of JACK's MIDI input port after the device: the events it
+// publishes for each cycle, through the chunks into the player and the synth.
+TEST (AudioThreadTest, DeviceMidiOfEachCycleNeverAllocates)
+{
+    ASSERT_TRUE (AudioThreadAllocationCounter::isActive());
+
+    HolderTestEnvironment env;
+    auto settings = env.openSettings();
+    using PluginInOuts = StandalonePluginHolder::PluginInOuts;
+    StandalonePluginHolder holder (settings.get(), Array<PluginInOuts> { PluginInOuts { 0, 2 } });
+    ASSERT_NE (holder.processor, nullptr);
+
+    auto* device = openScriptedDevice (holder.deviceManager, {}, 0, 2, 256);
+    ASSERT_NE (device, nullptr);
+    constexpr int deviceBlock = 1024;   // 4 chunks of 256
+    device->prepareBuffers (deviceBlock);
+
+    // Cycles of 16 events spread over the block, notes turned on and off in turn.
+    std::vector<MidiBuffer> cycles (8);
+
+    for (size_t c = 0; c < cycles.size(); ++c)
+        for (int i = 0; i < 16; ++i)
+            cycles[c].addEvent ((c % 2) == 0 ? MidiMessage::noteOn (1, 48 + i, (uint8) 100) : MidiMessage::noteOff (1, 48 + i),
+                                i * deviceBlock / 16);
+
+    std::atomic<long long> counted { 0 };
+    std::atomic<float> loudest { 0.0f };
+
+    std::thread audioThread ([&]
+    {
+        const auto runCycle = [&] (int index)
+        {
+            DeviceMidiOfCycle::publish (&cycles[(size_t) index % cycles.size()]);
+            device->process (deviceBlock);
+            DeviceMidiOfCycle::publish (nullptr);
+        };
+
+        for (int i = 0; i < 50; ++i)
+            runCycle (i);
+
+        AudioThreadAllocationCounter::reset();
+
+        for (int i = 0; i < 400; ++i)
+        {
+            {
+                AudioThreadAllocationCounter::Scope counting;
+                runCycle (i);
+            }
+
+            loudest = jmax (loudest.load(), device->getOutputMagnitude (deviceBlock));
+        }
+
+        counted = AudioThreadAllocationCounter::getCount();
+    });
+
+    audioThread.join();
+
+    EXPECT_GT (loudest.load(), 0.001f) << "the synth played the device's notes";
+    EXPECT_EQ (counted.load(), 0) << "heap allocations on the audio thread; backtraces of the first ones are on stderr";
 }
