@@ -12,10 +12,10 @@ install(FILES "${CMAKE_SOURCE_DIR}/README.md" "${CMAKE_SOURCE_DIR}/LICENSE"
 # The stand-in synth, in Debian's locations for VST 2 and VST 3 plug-ins, only
 # when asked for: cmake --install <build> --component stand-in-synth
 install(CODE [[
-    # The application reads only /usr/lib/vst.
+    # The application reads only /usr/lib/vst and /usr/lib/vst3.
     if(NOT CMAKE_INSTALL_PREFIX STREQUAL "/usr")
-        message(WARNING "The stand-in synth goes to ${CMAKE_INSTALL_PREFIX}/lib/vst, "
-                        "but SorvenaX reads /usr/lib/vst: install with --prefix /usr")
+        message(WARNING "The stand-in synth goes to ${CMAKE_INSTALL_PREFIX}/lib/vst and lib/vst3, "
+                        "but SorvenaX reads /usr/lib/vst and /usr/lib/vst3: install with --prefix /usr")
     endif()]]
     COMPONENT stand-in-synth EXCLUDE_FROM_ALL)
 install(FILES "${SORVENAX_SYNTH_VST2_FILE}" DESTINATION "lib/vst"

@@ -212,6 +212,7 @@ void StandalonePluginHolder::storeMuteInputIfChanged()
 void StandalonePluginHolder::startProcessing()
 {
     player.setProcessor (processor.get());
+    monoOutputSpread.setProcessorOutputs (processor != nullptr ? processor->getTotalNumOutputChannels() : 0);
 
     // What the synth holds now is what the file holds (restored, or the
     // fresh synth's own after a reset): only a change from here is stored.
@@ -227,6 +228,7 @@ void StandalonePluginHolder::startProcessing()
 void StandalonePluginHolder::stopProcessing()
 {
     stateWatcher.watch (nullptr);
+    monoOutputSpread.setProcessorOutputs (0);
     player.setProcessor (nullptr);
 }
 
@@ -256,6 +258,7 @@ void StandalonePluginHolder::audioDeviceIOCallbackWithContext (const float* cons
     player.audioDeviceIOCallbackWithContext (inputChannelData, numInputChannels,
                                              outputChannelData, numOutputChannels,
                                              numSamples, context);
+    monoOutputSpread.apply (outputChannelData, numOutputChannels, numSamples);
 }
 
 void StandalonePluginHolder::audioDeviceAboutToStart (AudioIODevice* device)
@@ -267,6 +270,10 @@ void StandalonePluginHolder::audioDeviceAboutToStart (AudioIODevice* device)
 
     player.audioDeviceAboutToStart (device);
     player.setMidiOutput (deviceManager.getDefaultMidiOutput());
+
+    // The player has just fitted the processor's channels to this device.
+    auto* playing = player.getCurrentProcessor();
+    monoOutputSpread.setProcessorOutputs (playing != nullptr ? playing->getTotalNumOutputChannels() : 0);
 }
 
 void StandalonePluginHolder::audioDeviceStopped()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CallbackMaxSizeEnforcer.h"
+#include "audio/MonoOutputSpread.h"
 #include "settings/ChangeCallback.h"
 #include "settings/PluginStateWatcher.h"
 
@@ -70,6 +71,7 @@ public:
     Value muteInputValue;
     AudioBuffer<float> silenceBuffer { 0, 0 };
     CallbackMaxSizeEnforcer sizeEnforcer { *this };
+    sorvenax::MonoOutputSpread monoOutputSpread;
 
 private:
     void restoreAudioSetup (bool enableAudioInput, const String& preferredDefaultDeviceName);

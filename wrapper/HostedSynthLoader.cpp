@@ -17,6 +17,26 @@ namespace
     {
         return text == nullptr || *text == 0 ? juce::String() : juce::String (text);
     }
+
+    // A location that does not fit the buffer counts as missing, never as a cut-off path.
+    template <size_t size>
+    bool joinPath (char (&buffer)[size], const char* directory, const char* name)
+    {
+        const auto length = std::snprintf (buffer, size, "%s%s", directory, name);
+        return length > 0 && (size_t) length < size;
+    }
+
+    // A bundle is a folder: opening it for reading still tells that it is there.
+    bool canOpen (const char* path)
+    {
+        if (auto* file = std::fopen (path, "rb"))
+        {
+            std::fclose (file);
+            return true;
+        }
+
+        return false;
+    }
 }
 
 namespace sorvenax
@@ -52,41 +72,39 @@ std::unique_ptr<WrapperProcessor> loadHostedSynth()
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
 
     char path[1024] = {};
+    char vst3Path[1024] = {};
     char title[256] = {};
     std::strncpy (title, HostedSynthTexts::alertTitle, sizeof (title) - 1);
 
-    // A location that does not fit the buffer counts as missing, never as a cut-off path.
-    const auto pathLength = std::snprintf (path, sizeof (path), "%s%s", getHostedSynthDirectory(), getHostedSynthFileName());
-    const bool pathFits = pathLength > 0 && (size_t) pathLength < sizeof (path);
+    const bool pathFits = joinPath (path, getHostedSynthDirectory(), getHostedSynthFileName());
+    const bool vst2FileExists = pathFits && canOpen (path);
 
-    bool fileExists = false;
-
-    if (pathFits)
-    {
-        if (auto* file = std::fopen (path, "rb"))
-        {
-            std::fclose (file);
-            fileExists = true;
-        }
-    }
+    // Linux keeps VST 3 bundles in a folder of their own, so the VST 3 step
+    // looks there when there is no VST 2 file to scan.
+    const bool vst3PathFits = vst2FileExists ? pathFits
+                                             : joinPath (vst3Path, getHostedVst3Directory(), getHostedVst3BundleName());
+    const char* vst3StepPath = vst2FileExists ? path : vst3Path;
+    const bool fileExists = vst2FileExists || (vst3PathFits && canOpen (vst3StepPath));
 
     if (! fileExists)
         MessBox (title, HostedSynthTexts::missingBundleMessage);
 
     std::unique_ptr<WrapperProcessor> wrapper;
 
-    if (pathFits)
+    if (pathFits || vst3PathFits)
     {
-        const juce::String pathString (path);
         juce::KnownPluginList knownPlugins;
         juce::OwnedArray<juce::PluginDescription> typesFound;
         juce::AudioPluginFormatManager formatManager;
         formatManager.addFormat (new juce::VSTPluginFormat());
         formatManager.addFormat (new juce::VST3PluginFormat());
 
-        // With "don't rescan" on one shared list, VST 3 only scans when VST 2 found nothing.
-        for (auto* format : formatManager.getFormats())
-            knownPlugins.scanAndAddFile (pathString, true, typesFound, *format);
+        if (pathFits)
+            knownPlugins.scanAndAddFile (juce::String (path), true, typesFound, *formatManager.getFormat (0));
+
+        // VST 3 only when VST 2 found nothing.
+        if (typesFound.isEmpty() && vst3PathFits)
+            knownPlugins.scanAndAddFile (juce::String (vst3StepPath), true, typesFound, *formatManager.getFormat (1));
 
         std::unique_ptr<juce::AudioPluginInstance> instance;
 

@@ -5,7 +5,7 @@
 namespace sorvenax
 {
 
-// The installed location only: root-owned, so no user-writable path is loaded.
+// The installed locations only: root-owned, so no user-writable path is loaded.
 const char* getHostedSynthDirectory()
 {
    #if JUCE_MAC
@@ -22,6 +22,20 @@ const char* getHostedSynthFileName()
    #else
     return "SorvenaX.so";
    #endif
+}
+
+const char* getHostedVst3Directory()
+{
+   #if JUCE_MAC
+    return "/Library/Audio/Plug-Ins/VST3/";
+   #else
+    return "/usr/lib/vst3/";
+   #endif
+}
+
+const char* getHostedVst3BundleName()
+{
+    return "SorvenaX.vst3";
 }
 
 } // namespace sorvenax

@@ -3,11 +3,13 @@
 // file. The test puts its files "there" for the one process it starts only:
 // that process runs in a mount namespace of its own, in which folders of the
 // test are bind-mounted over the system folders. Nothing is written to the
-// real /usr/lib/vst or /var.
+// real /usr/lib/vst, /usr/lib/vst3 or /var.
 #include "support/AppUnderTest.h"
+#include "wrapper/state/SavedStateCheck.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace sorvenax;
@@ -17,6 +19,7 @@ namespace
     constexpr int startTimeoutMs = 30000;
 
     const juce::String systemPluginFolder { "/usr/lib/vst" };
+    const juce::String systemVst3Folder { "/usr/lib/vst3" };
     const juce::String allUsersSettingsRoot { "/var" };
 
     struct Overlay
@@ -24,28 +27,6 @@ namespace
         juce::String systemFolder;
         juce::File replacement;
     };
-
-    // The command, run with each replacement bind-mounted over its system
-    // folder in a mount namespace that nothing else shares.
-    juce::StringArray withPrivateMounts (const std::vector<Overlay>& overlays, const juce::StringArray& command)
-    {
-        juce::String script;
-        juce::StringArray positional;
-
-        for (const auto& overlay : overlays)
-        {
-            script << "mount --bind \"$1\" \"$2\" && shift 2 && ";
-            positional.add (overlay.replacement.getFullPathName());
-            positional.add (overlay.systemFolder);
-        }
-
-        script << "exec \"$@\"";
-
-        juce::StringArray argv { "unshare", "--mount", "--propagation", "private", "--", "/bin/sh", "-c", script, "sh" };
-        argv.addArray (positional);
-        argv.addArray (command);
-        return argv;
-    }
 
     class TempFolder
     {
@@ -59,13 +40,48 @@ namespace
         juce::File folder;
     };
 
+    // The command, run with each replacement bind-mounted over its system
+    // folder in a mount namespace that nothing else shares. A system folder
+    // that does not exist is made there only, in a writable layer over its
+    // parent whose changes go to a temporary folder; those come first, as the
+    // layer hides what is mounted below the parent.
+    juce::StringArray withPrivateMounts (std::vector<Overlay> overlays, const juce::StringArray& command)
+    {
+        static const TempFolder layers;
+        std::stable_partition (overlays.begin(), overlays.end(),
+                               [] (const Overlay& overlay) { return ! juce::File (overlay.systemFolder).isDirectory(); });
+        juce::String script;
+        juce::StringArray positional;
+
+        for (const auto& overlay : overlays)
+        {
+            const auto layer = layers.get().getNonexistentChildFile ("layer", {});
+            layer.getChildFile ("upper").createDirectory();
+            layer.getChildFile ("work").createDirectory();
+
+            script << "{ [ -d \"$2\" ] || { mount -t overlay overlay -o \"lowerdir=${2%/*},upperdir=$3/upper,workdir=$3/work\" \"${2%/*}\""
+                      " && mkdir \"$2\"; }; } && mount --bind \"$1\" \"$2\" && shift 3 && ";
+            positional.add (overlay.replacement.getFullPathName());
+            positional.add (overlay.systemFolder);
+            positional.add (layer.getFullPathName());
+        }
+
+        script << "exec \"$@\"";
+
+        juce::StringArray argv { "unshare", "--mount", "--propagation", "private", "--", "/bin/sh", "-c", script, "sh" };
+        argv.addArray (positional);
+        argv.addArray (command);
+        return argv;
+    }
+
     // Needs the right to make mount namespaces (root, or a container allowed to).
     bool privateMountsWork()
     {
         static const bool works = []
         {
-            TempFolder empty;
-            return SpawnedProcess::run (withPrivateMounts ({ { systemPluginFolder, empty.get() } }, { "/bin/true" })).has_value();
+            TempFolder empty, emptyVst3;
+            return SpawnedProcess::run (withPrivateMounts ({ { systemPluginFolder, empty.get() }, { systemVst3Folder, emptyVst3.get() } },
+                                                           { "/bin/true" })).has_value();
         }();
 
         return works;
@@ -127,15 +143,53 @@ TEST (InstalledApp, LoadsTheSynthFromTheSystemPluginFolder)
     EXPECT_TRUE (app.readSettings()["filterState"].containsChar ('.')) << app.getOutput();
 }
 
+// Linux keeps VST 3 bundles in a folder of their own: without the VST 2 file
+// the synth's VST 3 form is loaded from there.
+TEST (InstalledApp, LoadsTheVst3FormFromTheSystemVst3FolderWithoutTheVst2File)
+{
+    if (! privateMountsWork())
+        GTEST_SKIP() << "no private mount namespace can be made here";
+
+    TempFolder emptyPluginFolder, vst3Folder;
+    ASSERT_TRUE (juce::File (SORVENAX_TEST_VST3_BUNDLE).copyDirectoryTo (vst3Folder.get().getChildFile ("SorvenaX.vst3")));
+
+    XvfbServer x;
+    ASSERT_TRUE (x.isRunning());
+    AppUnderTest app;
+    ASSERT_TRUE (app.start (x, installedAppEnvironment(),
+                            withPrivateMounts ({ { systemPluginFolder, emptyPluginFolder.get() }, { systemVst3Folder, vst3Folder.get() } },
+                                               { SORVENAX_INSTALLED_APP })));
+
+    auto id = app.waitForMainWindow (startTimeoutMs);
+    ASSERT_TRUE (id.has_value()) << app.getOutput();
+    ASSERT_TRUE (app.waitForSettledBounds (*id).has_value());
+    juce::Thread::sleep (500);
+    EXPECT_FALSE (x.findVisibleWindowNamed ("Sorvena").has_value()) << "the missing-synth alert came up";
+
+    const auto exitCode = app.closeWithTheCloseButton();
+    ASSERT_TRUE (exitCode.has_value()) << app.describeWhyItDidNotClose() << app.getOutput();
+    EXPECT_EQ (*exitCode, 0);
+
+    // The stored sound is in the VST 3 host's form, not in the VST 2 one.
+    juce::MemoryBlock state;
+    ASSERT_TRUE (state.fromBase64Encoding (app.readSettings()["filterState"])) << app.getOutput();
+    EXPECT_TRUE (SavedStateCheck::canLoadVst3 (state.getData(), state.getSize()));
+    EXPECT_FALSE (SavedStateCheck::canLoadVst2 (state.getData(), state.getSize(), 1224, 0));
+}
+
 TEST (InstalledApp, OpensTheSynthFileAtTheSystemPathAndSaysWhenItIsMissing)
 {
     TempFolder emptyPluginFolder, work;
     const auto trace = work.get().getChildFile ("trace");
     juce::StringArray command { "strace", "-f", "-qq", "-e", "trace=open,openat", "-o", trace.getFullPathName(), SORVENAX_INSTALLED_APP };
 
+    TempFolder emptyVst3Folder;
+
     if (privateMountsWork())
-        command = withPrivateMounts ({ { systemPluginFolder, emptyPluginFolder.get() } }, command);
-    else if (juce::File (systemPluginFolder).getChildFile ("SorvenaX.so").exists())
+        command = withPrivateMounts ({ { systemPluginFolder, emptyPluginFolder.get() }, { systemVst3Folder, emptyVst3Folder.get() } },
+                                     command);
+    else if (juce::File (systemPluginFolder).getChildFile ("SorvenaX.so").exists()
+              || juce::File (systemVst3Folder).getChildFile ("SorvenaX.vst3").exists())
         GTEST_SKIP() << "a synth is installed and no private mount namespace can hide it";
 
     XvfbServer x;
@@ -155,11 +209,14 @@ TEST (InstalledApp, OpensTheSynthFileAtTheSystemPathAndSaysWhenItIsMissing)
     ASSERT_TRUE (exitCode.has_value()) << app.getOutput();
     EXPECT_EQ (*exitCode, 1);
 
-    // The existence test opens exactly the installed file for reading.
+    // The existence tests open exactly the installed files for reading: the
+    // VST 2 file, and without it the VST 3 bundle.
     const auto opened = trace.loadFileAsString();
-    EXPECT_TRUE (opened.contains ("open(\"/usr/lib/vst/SorvenaX.so\", O_RDONLY)")
-                 || opened.contains ("openat(AT_FDCWD, \"/usr/lib/vst/SorvenaX.so\", O_RDONLY)"))
-        << opened.fromFirstOccurrenceOf ("/usr/lib/vst", true, false).substring (0, 400);
+
+    for (const auto* path : { "/usr/lib/vst/SorvenaX.so", "/usr/lib/vst3/SorvenaX.vst3" })
+        EXPECT_TRUE (opened.contains ("open(\"" + juce::String (path) + "\", O_RDONLY)")
+                     || opened.contains ("openat(AT_FDCWD, \"" + juce::String (path) + "\", O_RDONLY)"))
+            << path << "\n" << opened.fromFirstOccurrenceOf ("/usr/lib/vst", true, false).substring (0, 400);
     EXPECT_FALSE (app.getSettingsFile().exists());
 }
 

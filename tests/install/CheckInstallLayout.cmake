@@ -4,9 +4,16 @@
 # the application reads it.
 # Called as: cmake -DBUILD_DIR=... -DWORK_DIR=... -DPRINT_SYNTH_LOCATION=... -P CheckInstallLayout.cmake
 
-execute_process(COMMAND "${PRINT_SYNTH_LOCATION}" OUTPUT_VARIABLE synth_read_by_app RESULT_VARIABLE printed)
-if(NOT printed EQUAL 0 OR NOT synth_read_by_app MATCHES "^/")
+execute_process(COMMAND "${PRINT_SYNTH_LOCATION}" OUTPUT_VARIABLE synth_locations RESULT_VARIABLE printed)
+string(REGEX MATCHALL "[^\n]+" synth_locations "${synth_locations}")
+list(LENGTH synth_locations number_of_locations)
+if(NOT printed EQUAL 0 OR NOT number_of_locations EQUAL 2)
     message(FATAL_ERROR "could not ask the application where it reads the synth")
+endif()
+list(GET synth_locations 0 synth_read_by_app)
+list(GET synth_locations 1 vst3_bundle_read_by_app)
+if(NOT synth_read_by_app MATCHES "^/" OR NOT vst3_bundle_read_by_app MATCHES "^/")
+    message(FATAL_ERROR "the application reads the synth from a relative path: ${synth_locations}")
 endif()
 
 foreach(with_synth OFF ON)
@@ -28,7 +35,7 @@ foreach(with_synth OFF ON)
 
     set(expected usr/bin/SorvenaX usr/share/applications/sorvenax.desktop
                  usr/share/icons/hicolor/scalable/apps/sorvenax.svg usr/share/doc/SorvenaX/LICENSE)
-    set(synth_files "${synth_read_by_app}" /usr/lib/vst3/SorvenaX.vst3/Contents/x86_64-linux/SorvenaX.so)
+    set(synth_files "${synth_read_by_app}" "${vst3_bundle_read_by_app}/Contents/x86_64-linux/SorvenaX.so")
 
     foreach(file IN LISTS expected)
         if(NOT EXISTS "${stage}/${file}")
@@ -47,4 +54,4 @@ foreach(with_synth OFF ON)
 endforeach()
 
 file(REMOVE_RECURSE "${WORK_DIR}")
-message(STATUS "install layout as expected; the stand-in synth goes to ${synth_read_by_app}")
+message(STATUS "install layout as expected; the stand-in synth goes to ${synth_read_by_app} and ${vst3_bundle_read_by_app}")

@@ -1,5 +1,6 @@
-// Prints the synth file the application reads, so that the install check can
-// compare it with where `cmake --install` puts the stand-in synth.
+// Prints the synth files the application reads, the VST 2 file and then the
+// VST 3 bundle, one a line, so that the install check can compare them with
+// where `cmake --install` puts the stand-in synth.
 #include "wrapper/HostedSynthLocation.h"
 
 #include <cstdio>
@@ -8,6 +9,7 @@ using namespace sorvenax;
 
 int main()
 {
-    std::printf ("%s%s", getHostedSynthDirectory(), getHostedSynthFileName());
+    std::printf ("%s%s\n%s%s\n", getHostedSynthDirectory(), getHostedSynthFileName(),
+                 getHostedVst3Directory(), getHostedVst3BundleName());
     return 0;
 }

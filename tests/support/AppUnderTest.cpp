@@ -13,6 +13,7 @@ AppUnderTest::AppUnderTest()
 {
     home.createDirectory();
     synthFolder.createDirectory();
+    getVst3Folder().createDirectory();
     juce::File (SORVENAX_TEST_VST2_FILE).createSymbolicLink (synthFolder.getChildFile ("SorvenaX.so"), true);
 }
 
@@ -83,6 +84,7 @@ bool AppUnderTest::start (const XvfbServer& displayToUse, const SpawnedProcess::
     environment["HOME"] = home.getFullPathName();
     environment["DISPLAY"] = displayToUse.getDisplayName();
     environment["SORVENAX_TEST_SYNTH_DIR"] = synthFolder.getFullPathName() + "/";
+    environment["SORVENAX_TEST_VST3_DIR"] = getVst3Folder().getFullPathName() + "/";
 
     return process.start (command.isEmpty() ? juce::StringArray { SORVENAX_TEST_APP } : command, environment, outputFile);
 }

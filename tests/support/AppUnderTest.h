@@ -12,7 +12,7 @@ namespace sorvenax
 {
 
 // The real application binary (the test build that reads the synth from
-// $SORVENAX_TEST_SYNTH_DIR) with a private $HOME and the built synth, shown
+// $SORVENAX_TEST_SYNTH_DIR, its VST 3 form from $SORVENAX_TEST_VST3_DIR) with a private $HOME and the built synth, shown
 // on an X server of the test's own.
 class AppUnderTest
 {
@@ -27,6 +27,7 @@ public:
     juce::File getHome() const                  { return home; }
     juce::File getSettingsFile() const;         // ~/.SorvenaX/SorvenaX.settings
     juce::File getSynthFolder() const           { return synthFolder; }
+    juce::File getVst3Folder() const            { return synthFolder.getChildFile ("vst3"); }
 
     // Written before the start, as a previous run would have left them.
     void writeSettings (const juce::StringPairArray& values) const;

@@ -9,8 +9,9 @@ namespace sorvenax
 {
 
 HolderTestEnvironment::HolderTestEnvironment (Synth contents)
-    : synth (contents == Synth::installed ? ScopedSynthLocation::Contents::builtVst2
-                                          : ScopedSynthLocation::Contents::nothing)
+    : synth (contents == Synth::installed          ? ScopedSynthLocation::Contents::builtVst2
+           : contents == Synth::installedVst3Only ? ScopedSynthLocation::Contents::builtVst3Only
+                                                  : ScopedSynthLocation::Contents::nothing)
 {
 }
 

@@ -13,13 +13,13 @@
 namespace sorvenax
 {
 
-// What a plug-in holder test needs around it: the synth location (with or
-// without the build tree's synth), a settings file in that folder, and the
+// What a plug-in holder test needs around it: the synth location (the build
+// tree's synth, only its VST 3 form, or none), a settings file in that folder, and the
 // loader's alerts collected instead of shown.
 class HolderTestEnvironment
 {
 public:
-    enum class Synth { installed, missing };
+    enum class Synth { installed, installedVst3Only, missing };
 
     explicit HolderTestEnvironment (Synth contents = Synth::installed);
     ~HolderTestEnvironment();

@@ -16,6 +16,8 @@ JackPortMonitor::JackPortMonitor (const std::string& serverName, int numPorts)
     if (client == nullptr)
         return;
 
+    portPeaks = std::make_unique<std::atomic<float>[]> ((size_t) numPorts);
+
     for (int i = 0; i < numPorts; ++i)
         ports.push_back (jack_port_register (client, ("in_" + std::to_string (i + 1)).c_str(),
                                              JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0));
@@ -46,6 +48,11 @@ bool JackPortMonitor::connectFrom (const std::string& sourcePort, int portIndex)
     return jack_connect (client, sourcePort.c_str(), jack_port_name (ports[(size_t) portIndex])) == 0;
 }
 
+float JackPortMonitor::getPeak (int portIndex) const
+{
+    return portIndex >= 0 && portIndex < (int) ports.size() ? portPeaks[(size_t) portIndex].load() : 0.0f;
+}
+
 int JackPortMonitor::processCallback (unsigned int numFrames, void* self)
 {
     static_cast<JackPortMonitor*> (self)->process (numFrames);
@@ -58,23 +65,31 @@ void JackPortMonitor::process (unsigned int numFrames)
     {
         framesMeasured = 0;
         peak = 0.0f;
+
+        for (size_t p = 0; p < ports.size(); ++p)
+            portPeaks[p] = 0.0f;
         nonFiniteSamples = 0;
     }
 
     float blockPeak = peak.load();
     long long blockNonFinite = 0;
 
-    for (auto* port : ports)
+    for (size_t p = 0; p < ports.size(); ++p)
     {
-        if (auto* data = static_cast<const float*> (jack_port_get_buffer (port, numFrames)))
+        if (auto* data = static_cast<const float*> (jack_port_get_buffer (ports[p], numFrames)))
         {
+            float portPeak = portPeaks[p].load();
+
             for (unsigned int i = 0; i < numFrames; ++i)
             {
                 if (std::isfinite (data[i]))
-                    blockPeak = std::fmax (blockPeak, std::fabs (data[i]));
+                    portPeak = std::fmax (portPeak, std::fabs (data[i]));
                 else
                     ++blockNonFinite;
             }
+
+            portPeaks[p] = portPeak;
+            blockPeak = std::fmax (blockPeak, portPeak);
         }
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ public:
 
     long long getFramesMeasured() const { return framesMeasured.load(); }
     float getPeak() const               { return peak.load(); }   // of the finite samples
+    float getPeak (int portIndex) const;                          // of one port's finite samples
     long long getNonFiniteSamples() const { return nonFiniteSamples.load(); }
 
     JackPortMonitor (const JackPortMonitor&) = delete;
@@ -42,6 +44,7 @@ private:
     std::atomic<bool> restartRequested { false };
     std::atomic<long long> framesMeasured { 0 };
     std::atomic<float> peak { 0.0f };
+    std::unique_ptr<std::atomic<float>[]> portPeaks;
     std::atomic<long long> nonFiniteSamples { 0 };
 };
 

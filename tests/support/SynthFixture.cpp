@@ -48,10 +48,15 @@ juce::MemoryBlock stateOf (juce::AudioProcessor& processor, bool currentProgramO
     return block;
 }
 
-static std::optional<std::vector<float>> parameterValuesOf (const juce::String& stateText)
+static std::unique_ptr<juce::AudioPluginInstance> createInstanceOf (Form form)
+{
+    return form == Form::vst3 ? createVst3Instance() : createVst2Instance();
+}
+
+static std::optional<std::vector<float>> parameterValuesOf (const juce::String& stateText, Form form)
 {
     juce::MemoryBlock state;
-    auto synth = createVst2Instance();
+    auto synth = createInstanceOf (form);
 
     if (synth == nullptr || ! state.fromBase64Encoding (stateText) || state.isEmpty())
         return std::nullopt;
@@ -66,11 +71,11 @@ static std::optional<std::vector<float>> parameterValuesOf (const juce::String& 
     return values;
 }
 
-juce::StringArray parametersThatDiffer (const juce::String& stateText, const juce::String& otherStateText)
+juce::StringArray parametersThatDiffer (const juce::String& stateText, const juce::String& otherStateText, Form form)
 {
-    const auto values = parameterValuesOf (stateText);
-    const auto otherValues = parameterValuesOf (otherStateText);
-    auto synth = createVst2Instance();
+    const auto values = parameterValuesOf (stateText, form);
+    const auto otherValues = parameterValuesOf (otherStateText, form);
+    auto synth = createInstanceOf (form);
     juce::StringArray names;
 
     if (synth == nullptr)
@@ -111,9 +116,9 @@ float renderRms (juce::AudioProcessor& processor, juce::MidiBuffer& midi, int nu
     return count > 0 ? (float) std::sqrt (sumOfSquares / (double) count) : 0.0f;
 }
 
-juce::String aUsersSoundAsText()
+juce::String aUsersSoundAsText (Form form)
 {
-    auto synth = createVst2Instance();
+    auto synth = createInstanceOf (form);
 
     if (synth == nullptr)
         return {};
@@ -132,26 +137,35 @@ ScopedSynthLocation::ScopedSynthLocation (Contents contents)
     : folder (juce::File::createTempFile ("sorvenax-synth-location"))
 {
     folder.createDirectory();
-    auto target = folder.getChildFile ("SorvenaX.so");
-    std::string fileName = "SorvenaX.so";
+    const auto vst3Folder = getVst3Folder();
+    vst3Folder.createDirectory();
+    const auto target = folder.getChildFile ("SorvenaX.so");
+    const auto vst3Target = vst3Folder.getChildFile ("SorvenaX.vst3");
 
-    switch (contents)
+    if (contents == Contents::builtVst2 || contents == Contents::bothForms)
+        SynthFixture::builtVst2File().createSymbolicLink (target, true);
+
+    if (contents == Contents::builtVst3Only || contents == Contents::bothForms)
+        SynthFixture::builtVst3Bundle().createSymbolicLink (vst3Target, true);
+
+    if (contents == Contents::notAPlugin)
+        target.replaceWithText ("this is not a plug-in\n");
+
+    if (contents == Contents::vst3NotAPlugin)
     {
-        case Contents::builtVst2:       SynthFixture::builtVst2File().createSymbolicLink (target, true); break;
-        case Contents::builtVst3Only:
-            SynthFixture::builtVst3Bundle().createSymbolicLink (folder.getChildFile ("SorvenaX.vst3"), true);
-            fileName = "SorvenaX.vst3";
-            break;
-        case Contents::notAPlugin:      target.replaceWithText ("this is not a plug-in\n"); break;
-        case Contents::nothing:         break;
+        const auto library = vst3Target.getChildFile ("Contents").getChildFile ("x86_64-linux").getChildFile ("SorvenaX.so");
+        library.getParentDirectory().createDirectory();
+        library.replaceWithText ("this is not a plug-in\n");
     }
 
-    TestSynthLocation::set (folder.getFullPathName().toStdString() + "/", fileName);
+    TestSynthLocation::set (folder.getFullPathName().toStdString() + "/");
+    TestSynthLocation::setVst3 (vst3Folder.getFullPathName().toStdString() + "/");
 }
 
 ScopedSynthLocation::~ScopedSynthLocation()
 {
     TestSynthLocation::set ("/nonexistent-sorvenax-test-location/");
+    TestSynthLocation::setVst3 ("/nonexistent-sorvenax-test-location/");
     folder.deleteRecursively (false);
 }
 

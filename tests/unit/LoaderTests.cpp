@@ -41,17 +41,35 @@ TEST (Loader, WrapsTheFirstTypeTheVst2FormatFinds)
     EXPECT_EQ (later.wrapperType, juce::AudioProcessor::wrapperType_Undefined);
 }
 
-TEST (Loader, FallsBackToVst3WhenTheVst2FormatFindsNothing)
+// The VST 3 bundle is read from its own folder (/usr/lib/vst3 when
+// installed), and only when the VST 2 file is not there.
+TEST (Loader, TakesTheVst3BundleFromItsOwnFolderOnlyWithoutTheVst2File)
 {
-    ScopedSynthLocation location (ScopedSynthLocation::Contents::builtVst3Only);
-    ScopedAlertRecorder alerts;
+    struct Case
+    {
+        ScopedSynthLocation::Contents contents;
+        const char* expectedFormat;
+    };
 
-    auto wrapper = loadHostedSynth();
+    const Case cases[] = {
+        { ScopedSynthLocation::Contents::builtVst3Only, "VST3" },
+        { ScopedSynthLocation::Contents::bothForms,     "VST"  },
+    };
 
-    ASSERT_NE (wrapper, nullptr);
-    EXPECT_TRUE (alerts.alerts.empty());
-    EXPECT_EQ (formatOf (*wrapper), "VST3");
-    EXPECT_EQ (wrapper->getHostedInstance()->getSampleRate(), 44100.0);
+    for (const auto& c : cases)
+    {
+        ScopedSynthLocation location (c.contents);
+        ScopedAlertRecorder alerts;
+
+        auto wrapper = loadHostedSynth();
+
+        ASSERT_NE (wrapper, nullptr) << c.expectedFormat;
+        EXPECT_TRUE (alerts.alerts.empty());
+        EXPECT_EQ (formatOf (*wrapper), c.expectedFormat);
+        EXPECT_EQ (wrapper->getName(), "SorvenaX");
+        EXPECT_EQ (wrapper->getHostedInstance()->getSampleRate(), 44100.0);
+        EXPECT_EQ (wrapper->getHostedInstance()->wrapperType, juce::AudioProcessor::wrapperType_Standalone);
+    }
 }
 
 TEST (Loader, AlertsAndReturnsNothingForBrokenInstallations)
@@ -63,8 +81,9 @@ TEST (Loader, AlertsAndReturnsNothingForBrokenInstallations)
     };
 
     const Case cases[] = {
-        { ScopedSynthLocation::Contents::nothing,    HostedSynthTexts::missingBundleMessage },
-        { ScopedSynthLocation::Contents::notAPlugin, HostedSynthTexts::instanceFailureMessage },
+        { ScopedSynthLocation::Contents::nothing,        HostedSynthTexts::missingBundleMessage },
+        { ScopedSynthLocation::Contents::notAPlugin,     HostedSynthTexts::instanceFailureMessage },
+        { ScopedSynthLocation::Contents::vst3NotAPlugin, HostedSynthTexts::instanceFailureMessage },
     };
 
     for (const auto& c : cases)

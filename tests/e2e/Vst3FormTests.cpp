@@ -1,0 +1,70 @@
+// The real application with the synth installed in its VST 3 form only, in
+// the folder of its own where Linux keeps VST 3 bundles (/usr/lib/vst3 when
+// installed): it starts without an alert, plays the stored sound, and its
+// editor and the close button work as with the VST 2 form.
+#include "support/AppUnderTest.h"
+#include "support/SynthFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace sorvenax;
+
+namespace
+{
+    constexpr int startTimeoutMs = 30000;
+
+    // The synth's "Volume" knob, below the 26-pixel title bar, turned by a
+    // drag as a person would.
+    void turnTheVolumeKnob (const XvfbServer& x, juce::Rectangle<int> window)
+    {
+        x.click ({ window.getCentreX(), window.getY() + 13 });   // the window active first
+        juce::Thread::sleep (200);
+        x.drag (window.getPosition() + juce::Point<int> (58, 27 + 118), std::vector<juce::Point<int>> (20, { 0, -2 }));
+    }
+}
+
+TEST (Vst3Form, StartsWithoutAnAlertWithTheStoredSoundAndItsEditorAndTheCloseButtonWork)
+{
+    XvfbServer x;
+    ASSERT_TRUE (x.isRunning());
+    AppUnderTest app;
+    ASSERT_TRUE (app.getSynthFolder().getChildFile ("SorvenaX.so").deleteFile());
+    ASSERT_TRUE (SynthFixture::builtVst3Bundle().createSymbolicLink (app.getVst3Folder().getChildFile ("SorvenaX.vst3"), true));
+
+    using Form = SynthFixture::Form;
+    const auto earlierSound = SynthFixture::aUsersSoundAsText (Form::vst3);
+    ASSERT_TRUE (earlierSound.isNotEmpty());
+
+    juce::StringPairArray values;
+    values.set ("filterState", earlierSound);
+    values.set ("windowX", "100");
+    values.set ("windowY", "80");
+    app.writeSettings (values);
+
+    ASSERT_TRUE (app.start (x, { { "JACK_NO_START_SERVER", "1" } }));
+    const auto mainWindow = app.waitForMainWindow (startTimeoutMs);
+    ASSERT_TRUE (mainWindow.has_value()) << app.getOutput();
+    auto window = app.waitForSettledBounds (*mainWindow);
+    ASSERT_TRUE (window.has_value()) << app.getOutput();
+    EXPECT_EQ (window->getPosition(), juce::Point<int> (100, 80));
+    juce::Thread::sleep (500);
+
+    // No alert box beside the main window.
+    EXPECT_EQ (app.findVisibleWindows(), juce::StringArray (*mainWindow));
+
+    // An edit in the editor is made to the stored sound and reaches the file:
+    // one parameter differs from it (a synth that had not been given the
+    // stored sound would differ everywhere).
+    turnTheVolumeKnob (x, *window);
+    ASSERT_TRUE (waitUntil ([&] { return app.readSettings()["filterState"] != earlierSound; }, 15000)) << app.getOutput();
+    const auto edited = SynthFixture::parametersThatDiffer (earlierSound, app.readSettings()["filterState"], Form::vst3);
+    EXPECT_EQ (edited.joinIntoString (", "), "Master Volume");
+
+    const auto exitCode = app.closeWithTheCloseButton();
+    ASSERT_TRUE (exitCode.has_value()) << app.describeWhyItDidNotClose() << app.getOutput();
+    EXPECT_EQ (exitCode, 0);
+
+    const auto stored = app.readSettings();
+    EXPECT_EQ (SynthFixture::parametersThatDiffer (earlierSound, stored["filterState"], Form::vst3), edited);
+    EXPECT_EQ (stored["windowX"], "100");
+}
