@@ -68,6 +68,7 @@ public:
     bool feedbackLoopPossible = true;
     std::atomic<bool> inputMuted { true };
     Value muteInputValue;
+    Value settingsSaveProblem;  // why the settings file cannot be written; empty while it can
     AudioBuffer<float> silenceBuffer { 0, 0 };
     CallbackMaxSizeEnforcer sizeEnforcer { *this };
 
