@@ -34,7 +34,7 @@ SettingsFileSaver::SettingsFileSaver (PropertiesFile& settingsToSave,
       writerOptions (fileOptions),
       delayMs (jmax (1, millisecondsBeforeSaving)),
       retryDelayMs (delayMs),
-      lastSynced (settingsToSave.getAllProperties()),
+      lastSeen (settingsToSave.getAllProperties()),
       lock (lockFileFor (settingsToSave.getFile()))
 {
     // The writer never saves by itself and never takes a lock of its own:
@@ -104,8 +104,25 @@ void SettingsFileSaver::removeLeftoverTemporaryFiles()
     lock.exit();
 }
 
+void SettingsFileSaver::noteChangedKeys()
+{
+    const auto current = settings.getAllProperties();
+
+    for (auto& key : current.getAllKeys())
+        if (! lastSeen.containsKey (key) || lastSeen[key] != current[key])
+            changedSinceSync.addIfNotAlreadyThere (key);
+
+    for (auto& key : lastSeen.getAllKeys())
+        if (! current.containsKey (key))
+            changedSinceSync.addIfNotAlreadyThere (key);
+
+    lastSeen = current;
+}
+
 void SettingsFileSaver::changeListenerCallback (ChangeBroadcaster*)
 {
+    noteChangedKeys();
+
     // The first change starts the clock; later ones ride along, so a change
     // never waits longer than the delay, however long the user keeps editing.
     if (! isTimerRunning())
@@ -169,17 +186,13 @@ void SettingsFileSaver::noteWrittenWithoutLock()
 
 bool SettingsFileSaver::write (int lockTimeoutMs, bool evenWithoutLock)
 {
+    noteChangedKeys();
     const auto current = settings.getAllProperties();
 
     StringArray changedKeys, removedKeys;
 
-    for (auto& key : current.getAllKeys())
-        if (! lastSynced.containsKey (key) || lastSynced[key] != current[key])
-            changedKeys.add (key);
-
-    for (auto& key : lastSynced.getAllKeys())
-        if (! current.containsKey (key))
-            removedKeys.add (key);
+    for (auto& key : changedSinceSync)
+        (current.containsKey (key) ? changedKeys : removedKeys).add (key);
 
     if (changedKeys.isEmpty() && removedKeys.isEmpty())
     {
@@ -222,7 +235,7 @@ bool SettingsFileSaver::write (int lockTimeoutMs, bool evenWithoutLock)
 
     if (written)
     {
-        lastSynced = current;
+        changedSinceSync.clear();
         settings.setNeedsToBeSaved (false);
         saveProblem = String();
 

@@ -14,7 +14,9 @@ namespace sorvenax
 // Another copy of the application may run with the same file. A save
 // therefore writes only the keys this copy changed since it last read or
 // wrote the file, over what is on disk at that moment, under a lock that
-// every copy takes; where both changed a key, the later save wins. A
+// every copy takes; where both changed a key, the later save wins. A key
+// changed and changed back in between is written too: the file may hold
+// the other copy's value by now. A
 // symbolic link is followed, so the write lands in the file it points to.
 // Each write goes to a temporary file that is synced and renamed over the
 // old one: the file on disk is always whole. A write that fails is told
@@ -53,6 +55,7 @@ private:
 
     bool write (int lockTimeoutMs, bool evenWithoutLock);
     void removeLeftoverTemporaryFiles();
+    void noteChangedKeys();
     void noteFailure (const juce::String& reason);
     void noteWrittenWithoutLock();
 
@@ -61,8 +64,12 @@ private:
     const int delayMs;
     int retryDelayMs;
 
-    // The values as this copy last read them from, or wrote them to, the file.
-    juce::StringPairArray lastSynced;
+    // The values as this copy last saw them: when it read or wrote the file,
+    // or at its last change message. What differs from them is a change.
+    juce::StringPairArray lastSeen;
+
+    // Every key this copy changed since it last read or wrote the file.
+    juce::StringArray changedSinceSync;
     SettingsFileLock lock;
     juce::Value saveProblem;
     bool toldWrittenWithoutLock = false;
