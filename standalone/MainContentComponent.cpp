@@ -39,6 +39,9 @@ MainContentComponent::MainContentComponent (StandaloneFilterWindow& filterWindow
         notificationShown = (bool) sharedMuteValue.getValue();
     }
 
+    saveProblemValue.referTo (holder->settingsSaveProblem);
+    saveProblemValue.addListener (this);
+
     applyNotificationState (notificationShown);
 }
 
@@ -71,19 +74,31 @@ void MainContentComponent::sizeToEditor()
     const ScopedValueSetter<bool> followingEditor (editorDrivenResize, true);
 
     setSize (jmin (editorArea.getWidth(), largest.x),
-             jmin (editorArea.getHeight() + (notificationShown ? NotificationArea::notificationBarHeight : 0), largest.y));
+             jmin (editorArea.getHeight() + notificationArea.getNumLines() * NotificationArea::notificationBarHeight, largest.y));
 }
 
 void MainContentComponent::applyNotificationState (bool shouldShowNotification)
 {
     notificationShown = shouldShowNotification;
-    notificationArea.setVisible (notificationShown);
+    showNotificationLines();
+}
+
+void MainContentComponent::showNotificationLines()
+{
+    notificationArea.setLines (notificationShown, saveProblemValue.toString());
+    notificationArea.setVisible (notificationArea.getNumLines() > 0);
     sizeToEditor();
+
+    // A line that comes or goes in a window held at its largest size.
+    notificationArea.setBounds (getLocalBounds().removeFromTop (notificationArea.getNumLines() * NotificationArea::notificationBarHeight));
 }
 
 void MainContentComponent::valueChanged (Value& value)
 {
-    applyNotificationState ((bool) value.getValue());
+    if (value.refersToSameSourceAs (saveProblemValue))
+        showNotificationLines();
+    else
+        applyNotificationState ((bool) value.getValue());
 }
 
 void MainContentComponent::buttonClicked (Button*)
@@ -100,8 +115,8 @@ void MainContentComponent::resized()
 {
     auto area = getLocalBounds();
 
-    if (notificationShown)
-        notificationArea.setBounds (area.removeFromTop (NotificationArea::notificationBarHeight));
+    if (notificationArea.getNumLines() > 0)
+        notificationArea.setBounds (area.removeFromTop (notificationArea.getNumLines() * NotificationArea::notificationBarHeight));
 
     if (editor == nullptr)
         return;

@@ -16,11 +16,15 @@ class StandaloneFilterWindow::MainContentComponent : public Component,
                                                      public ComponentListener
 {
 public:
-    // Warns that the audio input is muted and offers the settings dialog.
+    // Warns that the audio input is muted and offers the settings dialog,
+    // and, in a line of its own, that the settings cannot be saved.
     class NotificationArea : public Component
     {
     public:
         static constexpr int notificationBarHeight = 30;
+
+        void setLines (bool showMuteWarning, const String& saveProblem);
+        int getNumLines() const noexcept;
 
         explicit NotificationArea (Button::Listener* settingsButtonListener);
         ~NotificationArea() override;
@@ -30,10 +34,12 @@ public:
 
         Label& getLabel() noexcept                  { return notificationLabel; }
         TextButton& getSettingsButton() noexcept    { return settingsButton; }
+        Label& getSaveProblemLabel() noexcept       { return saveProblemLabel; }
 
     private:
         Label notificationLabel;
         TextButton settingsButton;
+        Label saveProblemLabel;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NotificationArea)
     };
@@ -52,12 +58,14 @@ public:
 
 private:
     void applyNotificationState (bool shouldShowNotification);
+    void showNotificationLines();
     void sizeToEditor();
 
     StandaloneFilterWindow& owner;
     NotificationArea notificationArea;
     std::unique_ptr<AudioProcessorEditor> editor;
     Value sharedMuteValue;
+    Value saveProblemValue;
     bool notificationShown = false;
     bool editorDrivenResize = false;
 

@@ -12,9 +12,25 @@ NotificationArea::NotificationArea (Button::Listener* settingsButtonListener)
     setOpaque (true);
     notificationLabel.setColour (Label::textColourId, Colours::black);
     settingsButton.addListener (settingsButtonListener);
+    saveProblemLabel.setColour (Label::textColourId, Colours::black);
 
     addAndMakeVisible (notificationLabel);
     addAndMakeVisible (settingsButton);
+    addChildComponent (saveProblemLabel);
+}
+
+void NotificationArea::setLines (bool showMuteWarning, const String& saveProblem)
+{
+    notificationLabel.setVisible (showMuteWarning);
+    settingsButton.setVisible (showMuteWarning);
+    saveProblemLabel.setText (saveProblem.isEmpty() ? String() : "Settings cannot be saved: " + saveProblem, dontSendNotification);
+    saveProblemLabel.setVisible (saveProblem.isNotEmpty());
+    resized();
+}
+
+int NotificationArea::getNumLines() const noexcept
+{
+    return (notificationLabel.isVisible() ? 1 : 0) + (saveProblemLabel.isVisible() ? 1 : 0);
 }
 
 NotificationArea::~NotificationArea() = default;
@@ -33,10 +49,16 @@ void NotificationArea::paint (Graphics& g)
 
 void NotificationArea::resized()
 {
-    auto area = getLocalBounds().reduced (5);
+    auto area = getLocalBounds();
 
-    settingsButton.setBounds (area.removeFromRight (70));
-    notificationLabel.setBounds (area);
+    if (notificationLabel.isVisible())
+    {
+        auto line = area.removeFromTop (notificationBarHeight).reduced (5);
+        settingsButton.setBounds (line.removeFromRight (70));
+        notificationLabel.setBounds (line);
+    }
+
+    saveProblemLabel.setBounds (area.removeFromTop (notificationBarHeight).reduced (5));
 }
 
 } // namespace juce

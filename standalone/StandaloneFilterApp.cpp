@@ -71,6 +71,9 @@ void StandaloneFilterApp::initialise (const String&)
         return;
     }
 
+    if (settingsSaver != nullptr)
+        settingsSaver->getSaveProblem().referTo (mainWindow->getPluginHolder()->settingsSaveProblem);
+
     mainWindow->setVisible (true);
     quitRequestSignals = std::make_unique<sorvenax::QuitRequestSignals> ([this] { systemRequestedQuit(); });
     sorvenax::setDisplayLossHandler ([this] { saveWithoutDisplay(); });
@@ -91,8 +94,9 @@ void StandaloneFilterApp::shutdown()
 {
     mainWindow.reset();
 
-    if (settingsSaver != nullptr)
-        settingsSaver->saveBeforeExit();
+    // What this run changed is lost: a script or launcher is told.
+    if (settingsSaver != nullptr && ! settingsSaver->saveBeforeExit())
+        setApplicationReturnValue (1);
 
     appProperties.saveIfNeeded();
 

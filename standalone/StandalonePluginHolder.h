@@ -69,6 +69,7 @@ public:
     bool feedbackLoopPossible = true;
     std::atomic<bool> inputMuted { true };
     Value muteInputValue;
+    Value settingsSaveProblem;  // why the settings file cannot be written; empty while it can
     AudioBuffer<float> silenceBuffer { 0, 0 };
     CallbackMaxSizeEnforcer sizeEnforcer { *this };
     sorvenax::MonoOutputSpread monoOutputSpread;

@@ -1,4 +1,7 @@
 #include "SettingsFileSaver.h"
+#include "SettingsWriteFailure.h"
+
+#include <cstdio>
 
 using namespace juce;
 
@@ -31,8 +34,8 @@ SettingsFileSaver::SettingsFileSaver (PropertiesFile& settingsToSave,
       writerOptions (fileOptions),
       delayMs (jmax (1, millisecondsBeforeSaving)),
       retryDelayMs (delayMs),
-      lastSynced (settingsToSave.getAllProperties()),
-      lock (lockFileFor (settingsToSave.getFile()).getFullPathName())
+      lastSeen (settingsToSave.getAllProperties()),
+      lock (lockFileFor (settingsToSave.getFile()))
 {
     // The writer never saves by itself and never takes a lock of its own:
     // it runs while this one is held.
@@ -91,7 +94,7 @@ void SettingsFileSaver::removeLeftoverTemporaryFiles()
         return;
 
     // Another copy saving right now holds the lock over its temporary file.
-    if (! lock.enter (1000))
+    if (lock.enter (1000) != SettingsFileLock::Outcome::taken)
         return;
 
     for (auto& file : leftovers)
@@ -101,8 +104,25 @@ void SettingsFileSaver::removeLeftoverTemporaryFiles()
     lock.exit();
 }
 
+void SettingsFileSaver::noteChangedKeys()
+{
+    const auto current = settings.getAllProperties();
+
+    for (auto& key : current.getAllKeys())
+        if (! lastSeen.containsKey (key) || lastSeen[key] != current[key])
+            changedSinceSync.addIfNotAlreadyThere (key);
+
+    for (auto& key : lastSeen.getAllKeys())
+        if (! current.containsKey (key))
+            changedSinceSync.addIfNotAlreadyThere (key);
+
+    lastSeen = current;
+}
+
 void SettingsFileSaver::changeListenerCallback (ChangeBroadcaster*)
 {
+    noteChangedKeys();
+
     // The first change starts the clock; later ones ride along, so a change
     // never waits longer than the delay, however long the user keeps editing.
     if (! isTimerRunning())
@@ -129,28 +149,50 @@ bool SettingsFileSaver::saveIfNeeded (int lockTimeoutMs)
     return write (lockTimeoutMs, false);
 }
 
-void SettingsFileSaver::saveBeforeExit (int lockTimeoutMs)
+bool SettingsFileSaver::saveBeforeExit (int lockTimeoutMs)
 {
     stopTimer();
-    write (lockTimeoutMs, true);
+    const auto written = write (lockTimeoutMs, true);
 
     // Never a whole-file write by the framework behind this one's back.
     settings.setNeedsToBeSaved (false);
+
+    if (! written)
+        std::fprintf (stderr, "%s: the settings of this run were not saved: %s\n",
+                      writerOptions.applicationName.toRawUTF8(), saveProblem.toString().toRawUTF8());
+
+    return written;
+}
+
+void SettingsFileSaver::noteFailure (const String& reason)
+{
+    // Said once; the timer's retries repeat it only when the reason changes.
+    if (saveProblem.toString() == reason)
+        return;
+
+    std::fprintf (stderr, "%s: cannot save the settings to %s: %s\n", writerOptions.applicationName.toRawUTF8(),
+                  resolveLinks (settings.getFile()).getFullPathName().toRawUTF8(), reason.toRawUTF8());
+    saveProblem = reason;
+}
+
+void SettingsFileSaver::noteWrittenWithoutLock()
+{
+    if (std::exchange (toldWrittenWithoutLock, true))
+        return;
+
+    std::fprintf (stderr, "%s: the settings are written without a lock (%s): two copies of the app may overwrite each other's changes\n",
+                  writerOptions.applicationName.toRawUTF8(), lock.getProblem().toRawUTF8());
 }
 
 bool SettingsFileSaver::write (int lockTimeoutMs, bool evenWithoutLock)
 {
+    noteChangedKeys();
     const auto current = settings.getAllProperties();
 
     StringArray changedKeys, removedKeys;
 
-    for (auto& key : current.getAllKeys())
-        if (! lastSynced.containsKey (key) || lastSynced[key] != current[key])
-            changedKeys.add (key);
-
-    for (auto& key : lastSynced.getAllKeys())
-        if (! current.containsKey (key))
-            removedKeys.add (key);
+    for (auto& key : changedSinceSync)
+        (current.containsKey (key) ? changedKeys : removedKeys).add (key);
 
     if (changedKeys.isEmpty() && removedKeys.isEmpty())
     {
@@ -158,15 +200,19 @@ bool SettingsFileSaver::write (int lockTimeoutMs, bool evenWithoutLock)
         return true;
     }
 
-    const bool locked = lock.enter (lockTimeoutMs);
+    // Where no lock can be had at all, no copy has one: waiting would only
+    // lose the changes.
+    const auto lockOutcome = lock.enter (lockTimeoutMs);
+    const bool locked = lockOutcome == SettingsFileLock::Outcome::taken;
 
-    if (! locked && ! evenWithoutLock)
+    if (lockOutcome == SettingsFileLock::Outcome::heldByAnotherCopy && ! evenWithoutLock)
         return false;
 
     bool written = false;
+    const auto target = resolveLinks (settings.getFile());
 
     {
-        PropertiesFile onDisk (resolveLinks (settings.getFile()), writerOptions);
+        PropertiesFile onDisk (target, writerOptions);
 
         // What is on disk cannot be read: nothing of another copy's to keep.
         if (! onDisk.isValidFile())
@@ -179,6 +225,9 @@ bool SettingsFileSaver::write (int lockTimeoutMs, bool evenWithoutLock)
             onDisk.removeValue (key);
 
         written = onDisk.save();
+
+        if (! written)
+            noteFailure (describeWhyWriteFails (target, (size_t) onDisk.createXml ("PROPERTIES")->toString().getNumBytesAsUTF8()));
     }
 
     if (locked)
@@ -186,8 +235,12 @@ bool SettingsFileSaver::write (int lockTimeoutMs, bool evenWithoutLock)
 
     if (written)
     {
-        lastSynced = current;
+        changedSinceSync.clear();
         settings.setNeedsToBeSaved (false);
+        saveProblem = String();
+
+        if (lockOutcome == SettingsFileLock::Outcome::unavailable)
+            noteWrittenWithoutLock();
     }
 
     return written;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SettingsFileLock.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 namespace sorvenax
@@ -12,10 +14,13 @@ namespace sorvenax
 // Another copy of the application may run with the same file. A save
 // therefore writes only the keys this copy changed since it last read or
 // wrote the file, over what is on disk at that moment, under a lock that
-// every copy takes; where both changed a key, the later save wins. A
+// every copy takes; where both changed a key, the later save wins. A key
+// changed and changed back in between is written too: the file may hold
+// the other copy's value by now. A
 // symbolic link is followed, so the write lands in the file it points to.
 // Each write goes to a temporary file that is synced and renamed over the
-// old one: the file on disk is always whole.
+// old one: the file on disk is always whole. A write that fails is told
+// once on standard error and kept in getSaveProblem() until one succeeds.
 class SettingsFileSaver : private juce::ChangeListener,
                           private juce::Timer
 {
@@ -30,8 +35,13 @@ public:
     bool saveIfNeeded (int lockTimeoutMs = 200);
 
     // The last write: waits a little longer for the other copy, then writes
-    // anyway rather than lose the user's work.
-    void saveBeforeExit (int lockTimeoutMs = 2000);
+    // anyway rather than lose the user's work. False when it failed: this
+    // run's changes are lost.
+    bool saveBeforeExit (int lockTimeoutMs = 2000);
+
+    // Empty while the settings reach the file; otherwise why the last save
+    // did not, for the window to show.
+    juce::Value& getSaveProblem() noexcept      { return saveProblem; }
 
     // The file a save writes: the settings file, or what its links lead to.
     static juce::File resolveLinks (const juce::File& file);
@@ -45,15 +55,24 @@ private:
 
     bool write (int lockTimeoutMs, bool evenWithoutLock);
     void removeLeftoverTemporaryFiles();
+    void noteChangedKeys();
+    void noteFailure (const juce::String& reason);
+    void noteWrittenWithoutLock();
 
     juce::PropertiesFile& settings;
     juce::PropertiesFile::Options writerOptions;
     const int delayMs;
     int retryDelayMs;
 
-    // The values as this copy last read them from, or wrote them to, the file.
-    juce::StringPairArray lastSynced;
-    juce::InterProcessLock lock;
+    // The values as this copy last saw them: when it read or wrote the file,
+    // or at its last change message. What differs from them is a change.
+    juce::StringPairArray lastSeen;
+
+    // Every key this copy changed since it last read or wrote the file.
+    juce::StringArray changedSinceSync;
+    SettingsFileLock lock;
+    juce::Value saveProblem;
+    bool toldWrittenWithoutLock = false;
 
     JUCE_DECLARE_NON_COPYABLE (SettingsFileSaver)
 };

@@ -35,6 +35,7 @@ namespace
     {
         window,         // the main window comes up and the user can play
         centredWindow,  // ... and it is centred on the screen
+        centredUnsaved, // ... centred, and the end says that nothing could be saved: code 1
         missingAlert,   // the missing-synth alert, then an end with code 1
         instanceAlert,  // the instance-failure alert, then an end with code 1
     };
@@ -256,7 +257,7 @@ namespace
                                                 // A file where the folder should be: nothing can be saved,
                                                 // whoever runs the test (root ignores permissions).
                                                 app.getSettingsFile().getParentDirectory().replaceWithText ("not a folder");
-                                            },                                          Reaction::centredWindow,
+                                            },                                          Reaction::centredUnsaved,
                                             [] (AppUnderTest& app, const Run&)
                                             {
                                                 EXPECT_EQ (app.getSettingsFile().getParentDirectory().loadFileAsString(), "not a folder");
@@ -307,10 +308,10 @@ TEST_P (FaultMatrix, NoCrashDocumentedReactionNothingLost)
     ASSERT_TRUE (run.exitCode.has_value()) << "the application did not end\n" << app.describeWhyItDidNotClose() << app.getOutput();
     // A start that failed says so to whoever launched it.
     const bool startFails = fault.reaction == Reaction::missingAlert || fault.reaction == Reaction::instanceAlert;
-    EXPECT_EQ (*run.exitCode, startFails ? 1 : 0) << app.getOutput();
+    EXPECT_EQ (*run.exitCode, startFails || fault.reaction == Reaction::centredUnsaved ? 1 : 0) << app.getOutput();
 
     // Centred within a few pixels: a resizable window gains its border after placement.
-    if (fault.reaction == Reaction::centredWindow)
+    if (fault.reaction == Reaction::centredWindow || fault.reaction == Reaction::centredUnsaved)
     {
         EXPECT_NEAR (run.window.getCentreX(), screen.getCentreX(), 8) << run.window.toString();
         EXPECT_NEAR (run.window.getCentreY(), screen.getCentreY(), 8) << run.window.toString();

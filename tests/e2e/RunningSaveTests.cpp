@@ -103,6 +103,34 @@ TEST (SettingsFileSaver, TwoCopiesNeverUndoEachOthersWork)
     EXPECT_EQ (writes.count(), 0);
 }
 
+// B moves its window; A saves another key, reading B's position from the
+// file; then A is moved away and back within one save delay. The file must
+// end with where A's user left A, not with B's position.
+TEST (SettingsFileSaver, AChangeAndBackAfterTheOtherCopysWriteIsWritten)
+{
+    TempFolder temp;
+    const auto file = temp.settingsFile();
+    writeFile (file, values ({ { "windowX", "100" } }));
+
+    PropertiesFile a (file, options), b (file, options);
+    SettingsFileSaver saverA (a, options, 3000), saverB (b, options, 3000);
+
+    b.setValue ("windowX", "500");
+    ASSERT_TRUE (saverB.saveIfNeeded());
+    a.setValue ("filterState", "4.soundOfA");
+    ASSERT_TRUE (saverA.saveIfNeeded());
+    ASSERT_EQ (onDisk (file)["windowX"], "500");
+
+    // Each move is its own message, as the window's moves are.
+    a.setValue ("windowX", "300");
+    a.dispatchPendingMessages();
+    a.setValue ("windowX", "100");
+    a.dispatchPendingMessages();
+    ASSERT_TRUE (saverA.saveIfNeeded());
+
+    EXPECT_EQ (onDisk (file), values ({ { "windowX", "100" }, { "filterState", "4.soundOfA" } }));
+}
+
 // The other copy holds the lock: a running save waits a little and tries
 // again later; the last save before exit writes all the same.
 TEST (SettingsFileSaver, ALockHeldElsewhereDelaysARunningSaveButNotTheLastOne)

@@ -41,6 +41,7 @@ public:
     bool isRunning()                                        { return process.isRunning(); }
     juce::String describeEnding()                           { return process.describeEnding(); }
     bool sendSignal (int signal) const;                     // to the running application
+    pid_t getPid() const noexcept                           { return process.getPid(); }
     juce::String getOutput() const                          { return outputFile.loadFileAsString(); }
 
     // The visible top-level windows of the process, largest first; a window

@@ -76,3 +76,60 @@ TEST (FullDisk, ASaveThatDoesNotFitIsAFailureAndTheFileStaysWhole)
 
     folder.deleteRecursively();
 }
+
+// A save that fails says why, in the file system's words, for as long as no
+// save has succeeded: the window shows it and the last save reports it.
+TEST (FullDisk, AFailedSaveIsToldUntilASaveSucceeds)
+{
+    const auto folder = juce::File::createTempFile ("full-disk");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto file = folder.getChildFile ("SorvenaX.settings");
+    const auto options = sorvenax::settingsFileOptions ("SorvenaX");
+
+    juce::PropertiesFile settings (file, options);
+    sorvenax::SettingsFileSaver saver (settings, options, 3000);
+    settings.setValue ("filterState", sound ('A'));
+    ASSERT_TRUE (saver.saveIfNeeded());
+    EXPECT_EQ (saver.getSaveProblem().toString(), "");
+
+    settings.setValue ("filterState", sound ('B'));
+    {
+        const ScopedFileSizeLimit limit (1000);
+        EXPECT_FALSE (saver.saveIfNeeded());
+        EXPECT_EQ (saver.getSaveProblem().toString(), "File too large");
+
+        // The retries of a running save, and nothing new to write: still told.
+        EXPECT_FALSE (saver.saveIfNeeded());
+        EXPECT_FALSE (saver.saveBeforeExit (0));
+        EXPECT_EQ (saver.getSaveProblem().toString(), "File too large");
+    }
+
+    EXPECT_TRUE (saver.saveBeforeExit (0));
+    EXPECT_EQ (saver.getSaveProblem().toString(), "");
+    EXPECT_EQ (juce::PropertiesFile (file, options).getValue ("filterState"), sound ('B'));
+
+    folder.deleteRecursively();
+}
+
+// Where the settings folder should be, a file: no lock file and no
+// temporary file can be made there, and the reason says what is in the way.
+TEST (FullDisk, AFileInPlaceOfTheFolderIsNamedAsTheReason)
+{
+    const auto notAFolder = juce::File::createTempFile ("not-a-folder");
+    ASSERT_TRUE (notAFolder.replaceWithText ("in the way"));
+    const auto options = sorvenax::settingsFileOptions ("SorvenaX");
+
+    juce::PropertiesFile settings (notAFolder.getChildFile ("SorvenaX.settings"), options);
+    sorvenax::SettingsFileSaver saver (settings, options, 3000);
+    settings.setValue ("windowX", 100);
+
+    EXPECT_FALSE (saver.saveIfNeeded());
+    EXPECT_TRUE (saver.getSaveProblem().toString().contains ("is a file, not a folder")) << saver.getSaveProblem().toString();
+
+    ASSERT_TRUE (notAFolder.deleteFile());
+    ASSERT_TRUE (notAFolder.createDirectory());
+    EXPECT_TRUE (saver.saveIfNeeded());
+    EXPECT_EQ (saver.getSaveProblem().toString(), "");
+
+    notAFolder.deleteRecursively();
+}
