@@ -9,6 +9,7 @@ target_link_libraries(sorvenax_juce
         juce::juce_audio_processors
         juce::juce_audio_devices
         juce::juce_gui_extra
+        juce::juce_osc
     PUBLIC
         juce::juce_recommended_config_flags
         juce::pkgconfig_JUCE_IMG_LINUX_DEPS)

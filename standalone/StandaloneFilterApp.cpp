@@ -26,9 +26,13 @@ void StandaloneFilterApp::anotherInstanceStarted (const String&) {}
 
 StandaloneFilterWindow* StandaloneFilterApp::createWindow()
 {
+    // Under a session manager nothing of the user's own file is read.
+    auto* settings = managedSession != nullptr ? static_cast<PropertySet*> (managedSession->getSettings())
+                                               : appProperties.getUserSettings();
+
     return new StandaloneFilterWindow (getApplicationName(),
                                        LookAndFeel::getDefaultLookAndFeel().findColour (ResizableWindow::backgroundColourId),
-                                       appProperties.getUserSettings(),
+                                       settings,
                                        { StandalonePluginHolder::PluginInOuts { 0, 2 } });
 }
 
@@ -54,12 +58,23 @@ void StandaloneFilterApp::initialise (const String&)
         return;
     }
 
+    if (! startUnderSessionManager())
+        startWithUserSettings();
+}
+
+void StandaloneFilterApp::startWithUserSettings()
+{
     keepCopyOfUnreadableSettings();
 
     if (auto* userSettings = appProperties.getUserSettings())
         settingsSaver = std::make_unique<sorvenax::SettingsFileSaver> (*userSettings, sorvenax::settingsFileOptions (getApplicationName()),
                                                              millisecondsBeforeSaving);
 
+    startPlaying (true);
+}
+
+bool StandaloneFilterApp::startPlaying (bool showWindow)
+{
     mainWindow.reset (createWindow());
 
     // Without a synth the user has seen why; end writing nothing, and tell a
@@ -68,15 +83,19 @@ void StandaloneFilterApp::initialise (const String&)
     {
         setApplicationReturnValue (1);
         quit();
-        return;
+        return false;
     }
 
     if (settingsSaver != nullptr)
         settingsSaver->getSaveProblem().referTo (mainWindow->getPluginHolder()->settingsSaveProblem);
 
-    mainWindow->setVisible (true);
-    quitRequestSignals = std::make_unique<sorvenax::QuitRequestSignals> ([this] { systemRequestedQuit(); });
+    mainWindow->setVisible (showWindow);
+
+    if (quitRequestSignals == nullptr)
+        quitRequestSignals = std::make_unique<sorvenax::QuitRequestSignals> ([this] { systemRequestedQuit(); });
+
     sorvenax::setDisplayLossHandler ([this] { saveWithoutDisplay(); });
+    return true;
 }
 
 // The display is gone: the window cannot be asked for its position, but
@@ -93,6 +112,7 @@ void StandaloneFilterApp::saveWithoutDisplay()
 void StandaloneFilterApp::shutdown()
 {
     mainWindow.reset();
+    managedSession.reset();
 
     // What this run changed is lost: a script or launcher is told.
     if (settingsSaver != nullptr && ! settingsSaver->saveBeforeExit())

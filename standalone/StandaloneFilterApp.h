@@ -1,6 +1,7 @@
 #pragma once
 
 #include "linux/QuitRequestSignals.h"
+#include "session/ManagedSession.h"
 #include "settings/SettingsFileSaver.h"
 #include "StandaloneFilterWindow.h"
 
@@ -33,9 +34,14 @@ public:
 private:
     void keepCopyOfUnreadableSettings();
     void saveWithoutDisplay();
+    void startWithUserSettings();
+    bool startPlaying (bool showWindow);
+    bool startUnderSessionManager();
 
     ApplicationProperties appProperties;
     std::unique_ptr<sorvenax::SettingsFileSaver> settingsSaver;
+    // Before the window: the window's settings live in the session's file.
+    std::unique_ptr<sorvenax::ManagedSession> managedSession;
     std::unique_ptr<StandaloneFilterWindow> mainWindow;
     std::unique_ptr<sorvenax::QuitRequestSignals> quitRequestSignals;
 

@@ -270,6 +270,12 @@ void StandaloneFilterWindow::resized()
 
 void StandaloneFilterWindow::closeButtonPressed()
 {
+    if (closeButtonOnlyHides)
+    {
+        setVisible (false);
+        return;
+    }
+
     pluginHolder->savePluginState();
     JUCEApplicationBase::quit();
 }

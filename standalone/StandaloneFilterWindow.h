@@ -91,6 +91,9 @@ public:
     // less the frame and the title bar.
     Point<int> getLargestContentSize();
 
+    // Under a session manager the close button hides the window and the session manager quits.
+    bool closeButtonOnlyHides = false;
+
     MainContentComponent* getMainContentComponent() const noexcept   { return decoratorConstrainer.contentComponent; }
     TextButton& getOptionsButton() noexcept                         { return optionsButton; }
 

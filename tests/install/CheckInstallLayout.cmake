@@ -43,6 +43,14 @@ foreach(with_synth OFF ON)
         endif()
     endforeach()
 
+    # Session managers offer only applications whose entry says they can be managed.
+    file(STRINGS "${stage}/usr/share/applications/sorvenax.desktop" desktop_entry)
+    foreach(line "X-NSM-Capable=true" "X-NSM-Exec=SorvenaX")
+        if(NOT line IN_LIST desktop_entry)
+            message(FATAL_ERROR "the desktop entry lacks ${line}")
+        endif()
+    endforeach()
+
     foreach(file IN LISTS synth_files)
         if(with_synth AND NOT EXISTS "${stage}${file}")
             file(GLOB_RECURSE installed_files RELATIVE "${stage}" "${stage}/*")
