@@ -62,6 +62,7 @@ MyPluginAudioProcessorEditor::MyPluginAudioProcessorEditor (WrapperProcessor& pr
         setSize (hostedEditor->getWidth(), hostedEditor->getHeight());
         hostedEditor->setVisible (true);
         addAndMakeVisible (hostedEditor.get());
+        hostedEditorIdleRate = std::make_unique<sorvenax::EditorIdleRate> (*hostedEditor, wrapperProcessor.getActivity());
     }
     else
     {
@@ -83,6 +84,7 @@ MyPluginAudioProcessorEditor::~MyPluginAudioProcessorEditor()
             mainWindow->setLookAndFeel (nullptr);
     }
 
+    hostedEditorIdleRate.reset();
     hostedEditor.reset();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OtherLookAndFeel.h"
+#include "activity/EditorIdleRate.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -26,6 +27,7 @@ public:
 
 private:
     std::unique_ptr<juce::AudioProcessorEditor> hostedEditor;
+    std::unique_ptr<sorvenax::EditorIdleRate> hostedEditorIdleRate;
     WrapperProcessor& wrapperProcessor;
     juce::int64 lastAppliedWidth = 0, lastAppliedHeight = 0;
     juce::OtherLookAndFeel otherLookAndFeel;

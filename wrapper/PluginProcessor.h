@@ -1,5 +1,7 @@
 #pragma once
 
+#include "activity/SynthActivity.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
@@ -15,6 +17,9 @@ public:
     ~WrapperProcessor() override;
 
     juce::AudioPluginInstance* getHostedInstance() const noexcept   { return hostedInstance.get(); }
+
+    // MIDI that reached the synth and input that reached its editor.
+    sorvenax::SynthActivity& getActivity() noexcept                 { return activity; }
 
     //==============================================================================
     const juce::String getName() const override;
@@ -90,6 +95,7 @@ private:
 
     std::unique_ptr<juce::AudioPluginInstance> hostedInstance;
     std::unique_ptr<GestureForwarder> gestureForwarder;
+    sorvenax::SynthActivity activity;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WrapperProcessor)
 };

@@ -15,8 +15,11 @@ PluginStateWatcher::~PluginStateWatcher()
     watch (nullptr);
 }
 
-void PluginStateWatcher::watch (AudioProcessor* processorToWatch)
+void PluginStateWatcher::watch (AudioProcessor* processorToWatch, const SynthActivity* activityToGoBy)
 {
+    activity = activityToGoBy;
+    activityCountAtComparison = activity != nullptr ? activity->getCount() : 0;
+
     if (processor == processorToWatch)
         return;
 
@@ -59,6 +62,16 @@ void PluginStateWatcher::timerCallback()
         return;
 
     ticksSinceCheck = 0;
+
+    if (! reported && activity != nullptr)
+    {
+        const auto count = activity->getCount();
+
+        if (count == activityCountAtComparison)
+            return;
+
+        activityCountAtComparison = count;
+    }
 
     if (checkForChangedState != nullptr)
         checkForChangedState();
