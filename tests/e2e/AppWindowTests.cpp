@@ -308,7 +308,7 @@ TEST_F (AppWindowTest, WhenTheSynthIsGoneAtResetTheAppTellsWhyAndEndsAsAFailure)
     }, 20000);
 
     EXPECT_GE (alertsSeen, 1);
-    EXPECT_EQ (app.waitForExit (5000), 1);
+    EXPECT_EQ (app.waitForExit (5000), 1) << app.describeEnding() << "\n" << app.getOutput();
 
     const auto stored = app.readSettings();
     EXPECT_FALSE (stored.containsKey ("filterState"));

@@ -112,8 +112,8 @@ TEST (SessionManager, ASavedSessionComesBackWithItsSoundAndItsJackName)
         EXPECT_TRUE (app.findVisibleWindows().isEmpty());
         EXPECT_FALSE (sessionFile.exists());
 
-        ASSERT_TRUE (waitUntil ([&] { return applicationPorts (jack).size() == 2; }, 60000)) << app.getOutput();
-        EXPECT_EQ (applicationPorts (jack), juce::StringArray ({ "SorvenaX.nTEST:out_1", "SorvenaX.nTEST:out_2" }));
+        ASSERT_TRUE (waitUntil ([&] { return applicationPorts (jack).size() == 3; }, 60000)) << app.getOutput();
+        EXPECT_EQ (applicationPorts (jack), juce::StringArray ({ "SorvenaX.nTEST:out_1", "SorvenaX.nTEST:out_2", "SorvenaX.nTEST:midi_in" }));
 
         ASSERT_TRUE (nsm.send (juce::OSCMessage (juce::OSCAddressPattern ("/nsm/client/show_optional_gui"))));
         EXPECT_TRUE (nsm.take ("/nsm/client/gui_is_shown", answerTimeoutMs).has_value());
@@ -267,8 +267,8 @@ TEST_P (WithoutAnAnswer, TheApplicationRunsAsWithoutASessionManager)
     ASSERT_TRUE (app.start (x, { { "NSM_URL", GetParam().url (silent) }, { "JACK_DEFAULT_SERVER", juce::String (jack.getName()) } }));
 
     ASSERT_TRUE (app.waitForMainWindow (answerTimeoutMs).has_value()) << app.getOutput();
-    ASSERT_TRUE (waitUntil ([&] { return applicationPorts (jack).size() == 2; }, 60000)) << app.getOutput();
-    EXPECT_EQ (applicationPorts (jack), juce::StringArray ({ "SorvenaX:out_1", "SorvenaX:out_2" }));
+    ASSERT_TRUE (waitUntil ([&] { return applicationPorts (jack).size() == 3; }, 60000)) << app.getOutput();
+    EXPECT_EQ (applicationPorts (jack), juce::StringArray ({ "SorvenaX:out_1", "SorvenaX:out_2", "SorvenaX:midi_in" }));
 
     juce::StringArray lines;
     lines.addLines (app.getOutput());

@@ -3,6 +3,7 @@
 # lands where Linux users look for it, and the stand-in synth exactly where
 # the application reads it.
 # Called as: cmake -DBUILD_DIR=... -DWORK_DIR=... -DPRINT_SYNTH_LOCATION=... -P CheckInstallLayout.cmake
+cmake_policy(SET CMP0057 NEW)
 
 execute_process(COMMAND "${PRINT_SYNTH_LOCATION}" OUTPUT_VARIABLE synth_locations RESULT_VARIABLE printed)
 string(REGEX MATCHALL "[^\n]+" synth_locations "${synth_locations}")
