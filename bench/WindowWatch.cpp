@@ -17,14 +17,7 @@
 //                      e.g. the X server, which does part of every repaint>
 // and ends the program (SIGTERM, then SIGKILL). With SORVENAX_WATCH_MINIMISE=1
 // the window is minimised (ICCCM: the window manager on the display does it)
-// before the settling time. With SORVENAX_WATCH_POINTER=over the pointer is
-// put over the editor and the window given the focus before the settling
-// time; with =away the pointer goes to the screen's far corner and the
-// focus to the root, as when the user has turned to another program. With SORVENAX_WATCH_CLICK=X,Y, after the idle interval
-// the pointer is moved to X,Y of the editor and a button pressed and
-// released there (XTest), and it prints
-//   click_reaction_ms <from the press to the editor's first drawing after it>
-// Exits 1 when the window never came within 60 s.
+// before the settling time. Exits 1 when the window never came within 60 s.
 // Watches from outside: the program under test needs no code of its own for
 // this.
 
@@ -33,7 +26,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
-#include <X11/extensions/XTest.h>
 
 #include <dirent.h>
 #include <set>
@@ -389,28 +381,6 @@ int main (int argc, char** argv)
             XSync (display, False);
         }
 
-        if (const char* pointerText = std::getenv ("SORVENAX_WATCH_POINTER"))
-        {
-            // After the program's own focus request at start-up, or it would undo ours.
-            usleep (1000000);
-
-            if (std::strcmp (pointerText, "over") == 0)
-            {
-                XWarpPointer (display, None, editor, 0, 0, 0, 0, width / 2, height / 2);
-
-                if (const Window client = findClientWindow (display, editor))
-                    XSetInputFocus (display, client, RevertToPointerRoot, CurrentTime);
-            }
-            else
-            {
-                const int screen = DefaultScreen (display);
-                XWarpPointer (display, None, root, 0, 0, 0, 0, DisplayWidth (display, screen) - 1, DisplayHeight (display, screen) - 1);
-                XSetInputFocus (display, PointerRoot, RevertToPointerRoot, CurrentTime);
-            }
-
-            XSync (display, False);
-        }
-
         usleep ((useconds_t) settleMs * 1000u);
 
         if (idleMs > 0)
@@ -451,56 +421,6 @@ int main (int argc, char** argv)
                 std::printf ("also_idle_cpu_pct %.3f\n", percent (alsoAfter - alsoBefore));
 
             std::fflush (stdout);
-        }
-
-        int clickX = 0, clickY = 0;
-
-        if (const char* clickText = std::getenv ("SORVENAX_WATCH_CLICK"); clickText != nullptr && std::sscanf (clickText, "%d,%d", &clickX, &clickY) == 2)
-        {
-            int clickDamageEvents = 0, clickDamageErrors = 0;
-
-            if (XDamageQueryExtension (display, &clickDamageEvents, &clickDamageErrors) != 0)
-            {
-                const Damage clickDamage = XDamageCreate (display, editor, XDamageReportNonEmpty);
-                XSync (display, False);
-
-                while (XPending (display) > 0)
-                {
-                    XEvent event;
-                    XNextEvent (display, &event);
-                }
-
-                XDamageSubtract (display, clickDamage, None, None);
-                XWarpPointer (display, None, editor, 0, 0, 0, 0, clickX, clickY);
-                const double clickedAt = nowMs();
-                XTestFakeButtonEvent (display, 1, True, CurrentTime);
-                XTestFakeButtonEvent (display, 1, False, CurrentTime);
-                XSync (display, False);
-                double reactedAt = -1.0;
-
-                while (reactedAt < 0.0 && nowMs() - clickedAt < 5000.0)
-                {
-                    while (XPending (display) > 0)
-                    {
-                        XEvent event;
-                        XNextEvent (display, &event);
-
-                        if (event.type == clickDamageEvents + XDamageNotify && reactedAt < 0.0)
-                            reactedAt = nowMs();
-                    }
-
-                    usleep (200);
-                }
-
-                XDamageDestroy (display, clickDamage);
-
-                if (reactedAt >= 0.0)
-                    std::printf ("click_reaction_ms %.1f\n", reactedAt - clickedAt);
-                else
-                    std::fprintf (stderr, "The editor drew nothing within 5 s of the click\n");
-
-                std::fflush (stdout);
-            }
         }
     }
 

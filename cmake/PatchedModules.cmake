@@ -11,7 +11,6 @@ set(SORVENAX_MODULE_PATCHES
     juce_audio_processors-record-size-window.patch
     juce_audio_processors-editor-idle-on-message-loop.patch
     juce_audio_processors-free-queried-child-windows.patch
-    juce_audio_processors-editor-idle-rate-from-host.patch
     juce_audio_devices-jack-channel-masks-under-the-callback-lock.patch
     juce_audio_devices-jack-midi-input-port.patch
     juce_audio_utils-player-takes-device-midi-of-cycle.patch

@@ -5,7 +5,6 @@
 #include "settings/UnreadableSettingsCopy.h"
 #include "../wrapper/state/Base64StateText.h"
 #include "../wrapper/HostedSynthLoader.h"
-#include "../wrapper/PluginProcessor.h"
 #include "../wrapper/state/SavedStateCheck.h"
 
 namespace juce
@@ -223,8 +222,7 @@ void StandalonePluginHolder::startProcessing()
         processor->getStateInformation (lastStoredState);
     }
 
-    auto* wrapper = dynamic_cast<WrapperProcessor*> (processor.get());
-    stateWatcher.watch (processor.get(), wrapper != nullptr ? &wrapper->getActivity() : nullptr);
+    stateWatcher.watch (processor.get());
 }
 
 void StandalonePluginHolder::stopProcessing()

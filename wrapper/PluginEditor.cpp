@@ -62,7 +62,6 @@ MyPluginAudioProcessorEditor::MyPluginAudioProcessorEditor (WrapperProcessor& pr
         setSize (hostedEditor->getWidth(), hostedEditor->getHeight());
         hostedEditor->setVisible (true);
         addAndMakeVisible (hostedEditor.get());
-        hostedEditorIdleRate = std::make_unique<sorvenax::EditorIdleRate> (*hostedEditor, wrapperProcessor.getActivity());
     }
     else
     {
@@ -84,7 +83,6 @@ MyPluginAudioProcessorEditor::~MyPluginAudioProcessorEditor()
             mainWindow->setLookAndFeel (nullptr);
     }
 
-    hostedEditorIdleRate.reset();
     hostedEditor.reset();
 }
 

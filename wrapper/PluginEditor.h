@@ -1,7 +1,6 @@
 #pragma once
 
 #include "OtherLookAndFeel.h"
-#include "activity/EditorIdleRate.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -27,7 +26,6 @@ public:
 
 private:
     std::unique_ptr<juce::AudioProcessorEditor> hostedEditor;
-    std::unique_ptr<sorvenax::EditorIdleRate> hostedEditorIdleRate;
     WrapperProcessor& wrapperProcessor;
     juce::int64 lastAppliedWidth = 0, lastAppliedHeight = 0;
     juce::OtherLookAndFeel otherLookAndFeel;

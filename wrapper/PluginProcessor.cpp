@@ -142,9 +142,6 @@ void WrapperProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     if (auto* hostPlayHead = getPlayHead())
         hostedInstance->setPlayHead (hostPlayHead);
 
-    if (! midi.isEmpty())
-        activity.noteMidi();
-
     hostedInstance->processBlock (buffer, midi);
     sorvenax::NonFiniteSilencer::silenceIfNotFinite (buffer);
 }
@@ -153,9 +150,6 @@ void WrapperProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::Mi
 {
     if (auto* hostPlayHead = getPlayHead())
         hostedInstance->setPlayHead (hostPlayHead);
-
-    if (! midi.isEmpty())
-        activity.noteMidi();
 
     hostedInstance->processBlock (buffer, midi);
     sorvenax::NonFiniteSilencer::silenceIfNotFinite (buffer);

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "activity/SynthActivity.h"
-
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
@@ -17,9 +15,6 @@ public:
     ~WrapperProcessor() override;
 
     juce::AudioPluginInstance* getHostedInstance() const noexcept   { return hostedInstance.get(); }
-
-    // MIDI that reached the synth and input that reached its editor.
-    sorvenax::SynthActivity& getActivity() noexcept                 { return activity; }
 
     //==============================================================================
     const juce::String getName() const override;
@@ -95,7 +90,6 @@ private:
 
     std::unique_ptr<juce::AudioPluginInstance> hostedInstance;
     std::unique_ptr<GestureForwarder> gestureForwarder;
-    sorvenax::SynthActivity activity;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WrapperProcessor)
 };

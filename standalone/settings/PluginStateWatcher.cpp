@@ -15,11 +15,8 @@ PluginStateWatcher::~PluginStateWatcher()
     watch (nullptr);
 }
 
-void PluginStateWatcher::watch (AudioProcessor* processorToWatch, const SynthActivity* activityToGoBy)
+void PluginStateWatcher::watch (AudioProcessor* processorToWatch)
 {
-    activity = activityToGoBy;
-    activityCountAtComparison = activity != nullptr ? activity->getCount() : 0;
-
     if (processor == processorToWatch)
         return;
 
@@ -62,16 +59,6 @@ void PluginStateWatcher::timerCallback()
         return;
 
     ticksSinceCheck = 0;
-
-    if (! reported && activity != nullptr)
-    {
-        const auto count = activity->getCount();
-
-        if (count == activityCountAtComparison)
-            return;
-
-        activityCountAtComparison = count;
-    }
 
     if (checkForChangedState != nullptr)
         checkForChangedState();

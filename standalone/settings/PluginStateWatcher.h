@@ -1,7 +1,5 @@
 #pragma once
 
-#include "../../wrapper/activity/SynthActivity.h"
-
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -17,10 +15,7 @@ namespace sorvenax
 // generic editor) is not reported back by the synth. A one-second timer on
 // the message thread takes the flag up. State that a synth changes without
 // a report (settings kept on its editor's side) is found by a comparison
-// every ten seconds, and only after input reached its editor or MIDI
-// reached it: nobody touching anything, the synth is never asked (some
-// synths leak on every ask). Without that activity to go by, every ten
-// seconds. What to compare and store is the owner's affair.
+// every ten seconds. What to compare and store is the owner's affair.
 class PluginStateWatcher : private juce::AudioProcessorListener,
                            private juce::AudioProcessorParameter::Listener,
                            private juce::Timer
@@ -29,9 +24,9 @@ public:
     explicit PluginStateWatcher (std::function<void()> checkForChangedState);
     ~PluginStateWatcher() override;
 
-    // Starts watching this processor (stops with nullptr), with what reaches
-    // it when known. Both must outlive the watching.
-    void watch (juce::AudioProcessor* processorToWatch, const SynthActivity* activity = nullptr);
+    // Starts watching this processor (stops with nullptr). The processor
+    // must outlive the watching.
+    void watch (juce::AudioProcessor* processorToWatch);
 
     static constexpr int reportCheckIntervalMs = 1000;
     static constexpr int comparisonIntervalTicks = 10;
@@ -46,8 +41,6 @@ private:
 
     std::function<void()> checkForChangedState;
     juce::AudioProcessor* processor = nullptr;
-    const SynthActivity* activity = nullptr;
-    uint32_t activityCountAtComparison = 0;
     std::atomic<bool> changeReported { false };
     int ticksSinceCheck = 0;
 
