@@ -30,9 +30,11 @@ bool StandaloneFilterApp::startUnderSessionManager()
             mainWindow->getPluginHolder()->savePluginState();
     };
 
+    // Called by the session object itself, from its own callback: it is let go
+    // only once that callback has returned.
     application.startWithoutSessionManager = [this]
     {
-        managedSession.reset();
+        juce::MessageManager::callAsync ([gone = std::shared_ptr<sorvenax::ManagedSession> (managedSession.release())] {});
         startWithUserSettings();
     };
 
