@@ -1,6 +1,5 @@
 #include "PluginProcessor.h"
 #include "ForwardingParameter.h"
-#include "guards/NonFiniteSilencer.h"
 #include "PluginEditor.h"
 
 // Tells the hosted parameter when a gesture starts or ends on the wrapper's
@@ -135,6 +134,9 @@ void WrapperProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamp
     hostedInstance->setBusesLayout (getBusesLayout());
 
     hostedInstance->prepareToPlay (sampleRate, maximumExpectedSamplesPerBlock);
+    renderBuffer.prepare (juce::jmax (getTotalNumInputChannels(), getTotalNumOutputChannels(),
+                                      hostedInstance->getTotalNumInputChannels(), hostedInstance->getTotalNumOutputChannels()),
+                          maximumExpectedSamplesPerBlock);
 }
 
 void WrapperProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -142,8 +144,7 @@ void WrapperProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     if (auto* hostPlayHead = getPlayHead())
         hostedInstance->setPlayHead (hostPlayHead);
 
-    hostedInstance->processBlock (buffer, midi);
-    sorvenax::NonFiniteSilencer::silenceIfNotFinite (buffer);
+    renderBuffer.renderInto (buffer, [&] (juce::AudioBuffer<float>& own) { hostedInstance->processBlock (own, midi); });
 }
 
 void WrapperProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
@@ -151,8 +152,7 @@ void WrapperProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::Mi
     if (auto* hostPlayHead = getPlayHead())
         hostedInstance->setPlayHead (hostPlayHead);
 
-    hostedInstance->processBlock (buffer, midi);
-    sorvenax::NonFiniteSilencer::silenceIfNotFinite (buffer);
+    renderBuffer.renderInto (buffer, [&] (juce::AudioBuffer<double>& own) { hostedInstance->processBlock (own, midi); });
 }
 
 void WrapperProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)

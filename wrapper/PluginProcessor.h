@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "guards/PrivateRenderBuffer.h"
+
 #include <memory>
 
 // The application's only processor: owns the hosted synthesizer and passes
@@ -90,6 +92,7 @@ private:
 
     std::unique_ptr<juce::AudioPluginInstance> hostedInstance;
     std::unique_ptr<GestureForwarder> gestureForwarder;
+    sorvenax::PrivateRenderBuffer renderBuffer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WrapperProcessor)
 };

@@ -1,9 +1,11 @@
 // NaN and infinity from the synth never leave the wrapper: the pass that
-// finds them, for every kind of non-finite sample wherever it lies, and the
+// finds them, for every kind of non-finite sample wherever it lies, the
 // wrapper with a VST 2 synth that renders them, through the framework's own
-// VST 2 hosting in single and double precision.
+// VST 2 hosting in single and double precision, and the device's block, which
+// holds no such sample even while the synth is still rendering.
 #include "wrapper/guards/NonFiniteSilencer.h"
 #include "wrapper/PluginProcessor.h"
+#include "support/QuietProcessor.h"
 #include "support/SynthFixture.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <tuple>
 
 using namespace sorvenax;
 
@@ -210,4 +213,75 @@ TEST (NonFiniteOutput, TheWrapperSilencesEachBlockOfTheSynthThatHoldsOneAndPasse
         SCOPED_TRACE ("double precision");
         playBlocksOfTheFaultSynth<double> (*wrapper);
     }
+}
+
+namespace
+{
+    // Writes NaN over its whole block, looks at the device's block while it is
+    // still rendering (where a late JACK cycle would read it), then leaves
+    // its input doubled in the first half: a bad block and then a good one.
+    class NaNWhileRendering final : public QuietPluginInstance
+    {
+    public:
+        NaNWhileRendering()
+            : QuietPluginInstance (BusesProperties().withInput ("In", juce::AudioChannelSet::stereo(), true)
+                                                    .withOutput ("Out", juce::AudioChannelSet::stereo(), true)) {}
+
+        using QuietPluginInstance::processBlock;
+        void processBlock (juce::AudioBuffer<float>& block, juce::MidiBuffer&) override
+        {
+            juce::AudioBuffer<float> input (block);
+
+            for (int ch = 0; ch < block.getNumChannels(); ++ch)
+                juce::FloatVectorOperations::fill (block.getWritePointer (ch), std::numeric_limits<float>::quiet_NaN(), block.getNumSamples());
+
+            for (int ch = 0; ch < device->getNumChannels(); ++ch)
+                for (int i = 0; i < device->getNumSamples(); ++i)
+                    if (! std::isfinite (device->getSample (ch, i)))
+                        ++nonFiniteSeenOnTheDevice;
+
+            if (goodBlock)
+                for (int ch = 0; ch < block.getNumChannels(); ++ch)
+                    for (int i = 0; i < block.getNumSamples(); ++i)
+                        block.setSample (ch, i, 2.0f * input.getSample (ch, i));
+        }
+
+        juce::AudioBuffer<float>* device = nullptr;
+        bool goodBlock = false;
+        int nonFiniteSeenOnTheDevice = 0;
+    };
+}
+
+TEST (NonFiniteOutput, TheDevicesBlockNeverHoldsTheSynthsSamplesBeforeTheyAreChecked)
+{
+    auto owned = std::make_unique<NaNWhileRendering>();
+    auto& synth = *owned;
+    WrapperProcessor wrapper (std::move (owned));
+    wrapper.prepareToPlay (44100.0, 512);
+    juce::MidiBuffer midi;
+
+    // Blocks the size prepared, shorter, and one longer than promised (which
+    // is rendered in place, so only the check after it keeps the device clean).
+    for (auto [numSamples, good, renderedElsewhere] : { std::tuple { 512, false, true }, { 512, true, true }, { 100, true, true },
+                                                        { 100, false, true }, { 600, false, false } })
+    {
+        SCOPED_TRACE (testing::Message() << numSamples << " samples, " << (good ? "good" : "bad") << " block");
+        juce::AudioBuffer<float> device (2, numSamples);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < numSamples; ++i)
+                device.setSample (ch, i, 0.25f * (float) (ch + 1));
+
+        synth.device = &device;
+        synth.goodBlock = good;
+        synth.nonFiniteSeenOnTheDevice = 0;
+        wrapper.processBlock (device, midi);
+
+        EXPECT_EQ (synth.nonFiniteSeenOnTheDevice == 0, renderedElsewhere);
+
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_EQ (device.getMagnitude (ch, 0, numSamples), good ? 0.5f * (float) (ch + 1) : 0.0f) << "channel " << ch;
+    }
+
+    wrapper.releaseResources();
 }
