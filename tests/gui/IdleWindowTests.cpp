@@ -11,6 +11,12 @@
 
 #include <optional>
 #include <regex>
+#include <set>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 using namespace sorvenax;
 
@@ -128,6 +134,29 @@ namespace
     }
 
     class IdleWindowTest : public WindowTestBase {};
+
+    // The numbers of the process's timer descriptors.
+    std::set<int> timerDescriptors()
+    {
+        std::set<int> numbers;
+
+        if (auto* folder = ::opendir ("/proc/self/fd"))
+        {
+            while (auto* entry = ::readdir (folder))
+            {
+                char target[64] = {};
+                const auto path = std::string ("/proc/self/fd/") + entry->d_name;
+                const auto length = ::readlink (path.c_str(), target, sizeof (target) - 1);
+
+                if (length > 0 && std::string (target, (size_t) length) == "anon_inode:[timerfd]")
+                    numbers.insert (std::atoi (entry->d_name));
+            }
+
+            ::closedir (folder);
+        }
+
+        return numbers;
+    }
 }
 
 TEST_F (IdleWindowTest, AfterAQuietSpellTheWindowsOwnChangesReachTheScreen)
@@ -245,4 +274,79 @@ TEST (EditorIdleTick, AnEditorClosedInTheTurnOfItsTickIsNotTickedAfterwards)
 
         EXPECT_EQ (editor, nullptr);
     }
+}
+
+// The synth's editor moved to another window by a message that the event loop
+// handles in the same turn as the editor's due idle tick: the peer change
+// closes the tick's descriptor and opens another, and the old tick, called
+// later in that turn, must not read the number it was registered with, which
+// by then names a descriptor of someone else's.
+TEST (EditorIdleTick, AnEditorMovedInTheTurnOfItsTickReadsNoDescriptorItNoLongerOwns)
+{
+    auto synth = SynthFixture::createVst2Instance();
+    ASSERT_NE (synth, nullptr);
+
+    juce::Component first, second;
+
+    for (auto* host : { &first, &second })
+    {
+        host->setBounds (100, 100, 800, 600);
+        host->addToDesktop (0);
+        host->setVisible (true);
+    }
+
+    // A lower number, freed just before the move, for the new tick to take:
+    // the old tick's number stays free for the stranger's descriptor.
+    const int spare = ::eventfd (0, EFD_CLOEXEC);
+    ASSERT_GE (spare, 0);
+
+    const auto timersBefore = timerDescriptors();
+    std::unique_ptr<juce::AudioProcessorEditor> editor (synth->createEditor());
+    ASSERT_NE (editor, nullptr);
+    first.addAndMakeVisible (*editor);
+    pumpMessages (400);
+
+    std::vector<int> newTimers;
+    for (auto fd : timerDescriptors())
+        if (timersBefore.count (fd) == 0)
+            newTimers.push_back (fd);
+
+    ASSERT_EQ (newTimers.size(), 1u) << "the editor's tick is not one timer descriptor";
+    const auto tick = newTimers.front();
+    ASSERT_GT (tick, spare);
+
+    int stranger = -1;
+    bool tickMoved = false;
+
+    juce::MessageManager::callAsync ([&]
+    {
+        ::close (spare);
+        second.addAndMakeVisible (*editor);
+
+        const auto timersNow = timerDescriptors();
+        tickMoved = timersNow.count (spare) == 1 && ::fcntl (tick, F_GETFD) == -1;
+
+        if (! tickMoved)
+            return;
+
+        // Someone else's descriptor under the old number, with a count to read.
+        const int fd = ::eventfd (1, EFD_NONBLOCK | EFD_CLOEXEC);
+        stranger = fd == tick ? fd : ::dup2 (fd, tick);
+
+        if (fd != tick)
+            ::close (fd);
+    });
+
+    juce::Thread::sleep (60);     // the tick (18-22 ms) is due by now
+    pumpMessages (100);
+
+    ASSERT_TRUE (tickMoved) << "the move did not reopen the editor's tick on another descriptor";
+    ASSERT_EQ (stranger, tick);
+
+    juce::uint64 count = 0;
+    EXPECT_EQ (::read (stranger, &count, sizeof (count)), (ssize_t) sizeof (count)) << "the old tick read the stranger's descriptor";
+    EXPECT_EQ (count, 1u);
+    ::close (stranger);
+
+    editor.reset();
 }
