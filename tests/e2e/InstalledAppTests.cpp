@@ -174,7 +174,7 @@ TEST (InstalledApp, LoadsTheVst3FormFromTheSystemVst3FolderWithoutTheVst2File)
     juce::MemoryBlock state;
     ASSERT_TRUE (state.fromBase64Encoding (app.readSettings()["filterState"])) << app.getOutput();
     EXPECT_TRUE (SavedStateCheck::canLoadVst3 (state.getData(), state.getSize()));
-    EXPECT_FALSE (SavedStateCheck::canLoadVst2 (state.getData(), state.getSize(), 1224, 0));
+    EXPECT_FALSE (SavedStateCheck::canLoadVst2 (state.getData(), state.getSize(), 1224, 0, 8));
 }
 
 TEST (InstalledApp, OpensTheSynthFileAtTheSystemPathAndSaysWhenItIsMissing)

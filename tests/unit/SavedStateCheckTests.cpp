@@ -18,6 +18,7 @@ using namespace SavedStateBlobs;
 namespace
 {
     constexpr int standInParams = 1224;
+    constexpr int standInPrograms = 8;
     constexpr auto intMax = std::numeric_limits<juce::int32>::max();
     constexpr auto intMin = std::numeric_limits<juce::int32>::min();
 
@@ -44,6 +45,11 @@ namespace
         bool loadable;
         int currentProgram = 0;
     };
+
+    juce::MemoryBlock bankOf (int numPrograms, const juce::MemoryBlock& eachProgram)
+    {
+        return bank (numPrograms, std::vector<juce::MemoryBlock> ((size_t) numPrograms, eachProgram));
+    }
 }
 
 //==============================================================================
@@ -138,6 +144,9 @@ TEST (SavedStateCheck, RefusesEveryVst2CountThatLiesAboutTheBlock)
         { "bank, current program held past the count",     bank (1, { smallProgram, smallProgram, smallProgram }), true, 2 },
         { "bank, current program past what is held",       bank (3, { smallProgram, smallProgram, smallProgram }), false, 3 },
         { "bank, current program negative",                bank (1, { smallProgram }), false, -1 },
+        { "bank, as many programs as the synth has",       bankOf (standInPrograms, smallProgram), true },
+        { "bank, one program more than the synth has",     bankOf (standInPrograms + 1, smallProgram), false },
+        { "bank, 100,000 well-formed programs",            bankOf (100000, program (0, {})), false },
 
         { "bank chunk, as written",                        bankChunk (100, bytes (100)), true },
         { "bank chunk, empty",                             bankChunk (0, {}), true },
@@ -156,7 +165,7 @@ TEST (SavedStateCheck, RefusesEveryVst2CountThatLiesAboutTheBlock)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        EXPECT_EQ (SavedStateCheck::canLoadVst2 (c.blob.getData(), c.blob.getSize(), standInParams, c.currentProgram), c.loadable);
+        EXPECT_EQ (SavedStateCheck::canLoadVst2 (c.blob.getData(), c.blob.getSize(), standInParams, c.currentProgram, standInPrograms), c.loadable);
     }
 }
 
@@ -264,4 +273,10 @@ TEST (SavedStateCheck, AsksTheFormatTheInstanceWasLoadedWith)
     // The 1224 parameters the loader would read are the instance's own.
     const auto lying = program (standInParams, values (1));
     EXPECT_FALSE (SavedStateCheck::canLoad (*vst2, lying.getData(), lying.getSize()));
+
+    // So are the programs a bank may set.
+    const auto fullBank = bankOf (vst2->getNumPrograms(), program (3, values (3)));
+    const auto biggerBank = bankOf (vst2->getNumPrograms() + 1, program (3, values (3)));
+    EXPECT_TRUE  (SavedStateCheck::canLoad (*vst2, fullBank.getData(), fullBank.getSize()));
+    EXPECT_FALSE (SavedStateCheck::canLoad (*vst2, biggerBank.getData(), biggerBank.getSize()));
 }

@@ -88,21 +88,26 @@ namespace
 
     // The loader sets every program of the bank in turn and the current
     // program last, each from the slot its index gives, with the slot length
-    // of the first program's parameter count.
-    bool isSoundBank (const Bytes& bytes, int numParameters, int currentProgram)
+    // of the first program's parameter count. It sets as many programs as the
+    // bank claims, whatever the instance has: a well-formed bank of millions
+    // keeps the message thread busy for minutes.
+    bool isSoundBank (const Bytes& bytes, int numParameters, int numPrograms, int currentProgram)
     {
         if (bytes.size < bankProgramsAt + programParamsAt)
             return false;
 
-        const juce::int64 numPrograms = bytes.bigEndianAt (countOffset);
+        const juce::int64 numBankPrograms = bytes.bigEndianAt (countOffset);
         const juce::int64 numParams = bytes.bigEndianAt (bankProgramsAt + countOffset);
 
         // A negative current program would be read from before the block.
-        if (numPrograms < 0 || numParams < 0 || currentProgram < 0)
+        if (numBankPrograms < 0 || numParams < 0 || currentProgram < 0)
+            return false;
+
+        if (numBankPrograms > juce::jmax (0, numPrograms))
             return false;
 
         const auto slotLength = (juce::int64) programParamsAt + 4 * numParams;
-        const auto numSlots = juce::jmax (numPrograms, (juce::int64) currentProgram + 1);
+        const auto numSlots = juce::jmax (numBankPrograms, (juce::int64) currentProgram + 1);
 
         const auto available = (juce::int64) (bytes.size - bankProgramsAt);
 
@@ -115,7 +120,7 @@ namespace
                                    (size_t) slotLength, numParams, numParameters);
         };
 
-        for (juce::int64 i = 0; i < numPrograms; ++i)
+        for (juce::int64 i = 0; i < numBankPrograms; ++i)
             if (! isSoundSlot (i))
                 return false;
 
@@ -176,7 +181,7 @@ namespace
 }
 
 //==============================================================================
-bool canLoadVst2 (const void* data, size_t size, int numParameters, int currentProgram)
+bool canLoadVst2 (const void* data, size_t size, int numParameters, int currentProgram, int numPrograms)
 {
     const Bytes bytes { static_cast<const char*> (data), size };
 
@@ -187,7 +192,7 @@ bool canLoadVst2 (const void* data, size_t size, int numParameters, int currentP
         return false;
 
     if (bytes.magicAt (8, "FxBk"))
-        return isSoundBank (bytes, numParameters, currentProgram);
+        return isSoundBank (bytes, numParameters, numPrograms, currentProgram);
 
     if (bytes.magicAt (8, "FxCk"))
         return isSoundProgram (bytes, 0, size, std::numeric_limits<juce::int32>::max(), numParameters);
@@ -250,7 +255,8 @@ bool canLoad (juce::AudioProcessor& processor, const void* data, size_t size)
     const auto format = instance->getPluginDescription().pluginFormatName;
 
     if (format == "VST")
-        return canLoadVst2 (data, size, instance->getParameters().size(), instance->getCurrentProgram());
+        return canLoadVst2 (data, size, instance->getParameters().size(), instance->getCurrentProgram(),
+                            instance->getNumPrograms());
 
     if (format == "VST3")
         return canLoadVst3 (data, size);

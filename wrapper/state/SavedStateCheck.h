@@ -18,8 +18,9 @@ namespace sorvenax::SavedStateCheck
 
     // JUCE's VST 2 host form: a 'CcnK' program ('FxCk'), bank ('FxBk') or
     // chunk ('FPCh', 'FBCh'), big-endian. The instance's parameter count and
-    // current program are what the loader reads the block with.
-    bool canLoadVst2 (const void* data, size_t size, int numParameters, int currentProgram);
+    // current program are what the loader reads the block with; a bank may
+    // hold no more programs than the instance has.
+    bool canLoadVst2 (const void* data, size_t size, int numParameters, int currentProgram, int numPrograms);
 
     // JUCE's VST 3 host form: XML in the framework's binary wrapping, with
     // the component and controller states as base-64 text.
