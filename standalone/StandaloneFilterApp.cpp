@@ -1,4 +1,5 @@
 #include "StandaloneFilterApp.h"
+#include "audio/StuckAudioDeadline.h"
 #include "linux/DisplayAvailability.h"
 #include "linux/DisplayLossHandler.h"
 #include "settings/SettingsFileOptions.h"
@@ -109,8 +110,27 @@ void StandaloneFilterApp::saveWithoutDisplay()
         settingsSaver->saveBeforeExit (500);
 }
 
+// A synth stuck in its audio processing holds the player's lock for good:
+// what can be written without it is on disk first, and the wait for it ends.
+void StandaloneFilterApp::stopPlayingWithinDeadline()
+{
+    if (mainWindow == nullptr || mainWindow->getPluginHolder() == nullptr || ! mainWindow->getPluginHolder()->hasProcessor())
+        return;
+
+    mainWindow->storeSettingsBeforeEnding();
+
+    if (settingsSaver != nullptr)
+        settingsSaver->saveBeforeExit();
+
+    const sorvenax::StuckAudioDeadline deadline (millisecondsForStuckAudio,
+                                                 getApplicationName() + ": the synth stopped responding (its audio processing has not returned for "
+                                                     + String (millisecondsForStuckAudio / 1000) + " seconds); ending without it");
+    mainWindow->getPluginHolder()->stopProcessing();
+}
+
 void StandaloneFilterApp::shutdown()
 {
+    stopPlayingWithinDeadline();
     mainWindow.reset();
     managedSession.reset();
 

@@ -31,12 +31,16 @@ public:
     // How long after a change the settings file is written.
     static constexpr int millisecondsBeforeSaving = 3000;
 
+    // How long the end waits for the synth's audio processing to let go.
+    static constexpr int millisecondsForStuckAudio = 5000;
+
 private:
     void keepCopyOfUnreadableSettings();
     void saveWithoutDisplay();
     void startWithUserSettings();
     bool startPlaying (bool showWindow);
     bool startUnderSessionManager();
+    void stopPlayingWithinDeadline();
 
     ApplicationProperties appProperties;
     std::unique_ptr<sorvenax::SettingsFileSaver> settingsSaver;

@@ -196,6 +196,15 @@ void StandaloneFilterWindow::storePosition()
     }
 }
 
+void StandaloneFilterWindow::storeSettingsBeforeEnding()
+{
+    moveEndTimer.stopTimer();
+    storePosition();
+
+    if (pluginHolder != nullptr)
+        pluginHolder->savePluginState();
+}
+
 Point<int> StandaloneFilterWindow::getLargestContentSize()
 {
     const auto* display = Desktop::getInstance().getDisplays().getDisplayForRect (getBounds());

@@ -91,6 +91,10 @@ public:
     // less the frame and the title bar.
     Point<int> getLargestContentSize();
 
+    // At the end, before the processor is let go of: the position and the
+    // synth's state into the settings.
+    void storeSettingsBeforeEnding();
+
     // Under a session manager the close button hides the window and the session manager quits.
     bool closeButtonOnlyHides = false;
 
