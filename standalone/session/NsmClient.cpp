@@ -1,5 +1,6 @@
 #include "NsmClient.h"
 
+#include <cstdio>
 #include <unistd.h>
 
 using namespace juce;
@@ -9,19 +10,23 @@ namespace sorvenax
 
 namespace
 {
-    String stringAt (const OSCMessage& message, int index)
+    struct Delivery : public Message
     {
-        return index < message.size() && message[index].isString() ? message[index].getString() : String();
-    }
+        explicit Delivery (ReceivedOscMessage m) : message (std::move (m)) {}
+        const ReceivedOscMessage message;
+    };
 }
 
-NsmClient::NsmClient (Handlers h) : handlers (std::move (h)) {}
+NsmClient::NsmClient (Handlers h, const NsmUrl& url)
+    : Thread ("NSM client"), handlers (std::move (h)), sessionManager (url)
+{
+}
 
 NsmClient::~NsmClient()
 {
     stopTimer();
-    receiver.removeListener (this);
-    receiver.disconnect();
+    signalThreadShouldExit();
+    stopThread (2000);
     sender.disconnect();
     socket.shutdown();
 }
@@ -32,13 +37,15 @@ bool NsmClient::connect (const NsmUrl& url)
     if (! socket.bindToPort (0))
         return false;
 
-    receiver.addListener (this);
-    return receiver.connectToSocket (socket) && sender.connectToSocket (socket, url.host, url.port);
+    if (! sender.connectToSocket (socket, url.host, url.port))
+        return false;
+
+    return startThread();
 }
 
 std::unique_ptr<NsmClient> NsmClient::announce (const NsmUrl& url, const String& executableName, Handlers handlers)
 {
-    std::unique_ptr<NsmClient> client (new NsmClient (std::move (handlers)));
+    std::unique_ptr<NsmClient> client (new NsmClient (std::move (handlers), url));
 
     if (! client->connect (url))
         return nullptr;
@@ -92,11 +99,53 @@ void NsmClient::timerCallback()
         handlers.giveUp ("no answer from the session manager");
 }
 
-void NsmClient::oscMessageReceived (const OSCMessage& message)
+void NsmClient::run()
 {
-    const auto address = message.getAddressPattern().toString();
+    HeapBlock<char> buffer (65536);
 
-    if (address == "/error" && stringAt (message, 0) == "/nsm/server/announce")
+    while (! threadShouldExit())
+    {
+        if (socket.waitUntilReady (true, 100) != 1)
+            continue;
+
+        String senderIp;
+        int senderPort = 0;
+        const auto size = socket.read (buffer, 65536, false, senderIp, senderPort);
+
+        if (size <= 0)
+            continue;
+
+        if (! sessionManager.isFrom (senderIp, senderPort))
+        {
+            // Said once: a flood of them must not become a flood on stderr.
+            if (! saidWhoIsIgnored)
+            {
+                saidWhoIsIgnored = true;
+                std::fprintf (stderr, "SorvenaX: ignoring OSC from %s:%d, which is not NSM_URL's address\n",
+                              senderIp.toRawUTF8(), senderPort);
+                std::fflush (stderr);
+            }
+
+            continue;
+        }
+
+        if (auto message = ReceivedOscMessage::read (buffer, (size_t) size))
+            postMessage (new Delivery (std::move (*message)));
+    }
+}
+
+void NsmClient::handleMessage (const Message& message)
+{
+    if (auto* delivery = dynamic_cast<const Delivery*> (&message))
+        received (delivery->message);
+}
+
+void NsmClient::received (const ReceivedOscMessage& message)
+{
+    const auto& address = message.address;
+    const auto stringAt = [&message] (size_t index) { return message.stringAt (index); };
+
+    if (address == "/error" && stringAt (0) == "/nsm/server/announce")
     {
         if (! opened)
         {
@@ -104,7 +153,7 @@ void NsmClient::oscMessageReceived (const OSCMessage& message)
             opened = true;   // once only
 
             if (handlers.giveUp != nullptr)
-                handlers.giveUp ("the session manager refused: " + stringAt (message, 2));
+                handlers.giveUp ("the session manager refused: " + stringAt (2));
         }
 
         return;
@@ -113,14 +162,14 @@ void NsmClient::oscMessageReceived (const OSCMessage& message)
     if (address == "/nsm/client/open")
     {
         // Without the switch capability the one open is all there is.
-        if (opened || message.size() < 3)
+        if (opened || message.arguments.size() < 3)
             return;
 
         opened = true;
         stopTimer();
 
         if (handlers.open != nullptr)
-            handlers.open (stringAt (message, 0), stringAt (message, 2));
+            handlers.open (stringAt (0), stringAt (2));
 
         return;
     }

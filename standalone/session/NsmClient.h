@@ -1,6 +1,8 @@
 #pragma once
 
 #include "NsmUrl.h"
+#include "ReceivedOscMessage.h"
+#include "SessionManagerAddress.h"
 
 #include <juce_osc/juce_osc.h>
 
@@ -12,9 +14,11 @@ namespace sorvenax
 
 // This application's side of a session manager's OSC protocol (NSM API 1.1).
 // Every message goes out from the one socket the announce went from: the
-// session manager tells its clients apart by that address. Messages are
-// handled on the message thread.
-class NsmClient : private juce::OSCReceiver::Listener<juce::OSCReceiver::MessageLoopCallback>,
+// session manager tells its clients apart by that address. Only datagrams
+// from the session manager's own address are taken; they are handled on the
+// message thread.
+class NsmClient : private juce::Thread,
+                  private juce::MessageListener,
                   private juce::Timer
 {
 public:
@@ -45,18 +49,21 @@ public:
     void tellGuiShown (bool shown);
 
 private:
-    explicit NsmClient (Handlers);
+    NsmClient (Handlers, const NsmUrl&);
     bool connect (const NsmUrl& url);
 
-    void oscMessageReceived (const juce::OSCMessage&) override;
+    void run() override;
+    void handleMessage (const juce::Message&) override;
+    void received (const ReceivedOscMessage&);
     void timerCallback() override;
     void send (const juce::OSCMessage&);
 
     Handlers handlers;
+    const SessionManagerAddress sessionManager;
     juce::DatagramSocket socket { false };
     juce::OSCSender sender;
-    juce::OSCReceiver receiver { "NSM client" };
     bool opened = false;
+    bool saidWhoIsIgnored = false;    // the reading thread's
 
     JUCE_DECLARE_NON_COPYABLE (NsmClient)
 };

@@ -3,6 +3,8 @@
 // data in the file the session gave it, writes only when the session saves,
 // quits at once on SIGTERM, and lets the session manager show and hide it.
 #include "support/AppUnderTest.h"
+#include "support/JackNoteSender.h"
+#include "support/JackPortMonitor.h"
 #include "support/JackServer.h"
 #include "support/NsmStandIn.h"
 #include "support/SynthFixture.h"
@@ -66,6 +68,47 @@ namespace
     {
         return answer.has_value() && answer->getAddressPattern().toString() == "/reply";
     }
+
+    const juce::OSCMessage showGui { juce::OSCAddressPattern ("/nsm/client/show_optional_gui") };
+    const juce::OSCMessage hideGui { juce::OSCAddressPattern ("/nsm/client/hide_optional_gui") };
+    const juce::OSCMessage save { juce::OSCAddressPattern ("/nsm/client/save") };
+
+    // Without a window manager the title-bar buttons take clicks only once the
+    // window is active, and a window becomes active when clicked.
+    void clickTheCloseButton (const XvfbServer& x, juce::Rectangle<int> window)
+    {
+        x.click ({ window.getCentreX(), window.getY() + 13 });
+        juce::Thread::sleep (500);
+        x.click ({ window.getRight() - 18, window.getY() + 13 });
+    }
+
+    // A new session opened, and the application playing in it, hidden.
+    struct OpenedSession
+    {
+        explicit OpenedSession (const char* id) : clientId (id)
+        {
+            if (! (x.isRunning() && jack.isRunning() && nsm.isListening() && app.start (x, environmentFor (nsm, jack))))
+                return;
+
+            if (! nsm.take ("/nsm/server/announce", answerTimeoutMs).has_value()
+                 || ! nsm.welcomeAndOpen (session.folder.getChildFile (clientId).getFullPathName(), clientId)
+                 || ! isReply (nsm.takeAnswerTo ("/nsm/client/open", answerTimeoutMs))
+                 || ! nsm.take ("/nsm/client/gui_is_hidden", answerTimeoutMs).has_value())
+                return;
+
+            opened = waitUntil ([&] { return applicationPorts (jack).size() == 3; }, 60000);
+        }
+
+        juce::File getSessionFile() const   { return session.folder.getChildFile (clientId + ".settings"); }
+
+        XvfbServer x;
+        JackServer jack;
+        SessionFolder session;
+        NsmStandIn nsm;
+        AppUnderTest app;
+        const juce::String clientId;
+        bool opened = false;
+    };
 }
 
 //==============================================================================
@@ -230,7 +273,7 @@ TEST (SessionManager, ASaveThatFailsIsAnsweredWithAnErrorAndTheApplicationGoesOn
     ASSERT_TRUE (answer.has_value()) << app.getOutput();
     EXPECT_EQ (answer->getAddressPattern().toString(), "/error");
     ASSERT_EQ (answer->size(), 3);
-    EXPECT_LT ((*answer)[1].getInt32(), 0);
+    EXPECT_EQ ((*answer)[1].getInt32(), -1) << "the protocol's general error: it has no code of a failed save's own";
     EXPECT_TRUE ((*answer)[2].getString().isNotEmpty());
     EXPECT_TRUE (app.isRunning());
 
@@ -241,6 +284,118 @@ TEST (SessionManager, ASaveThatFailsIsAnsweredWithAnErrorAndTheApplicationGoesOn
 
     ASSERT_TRUE (app.sendSignal (SIGTERM));
     EXPECT_EQ (app.waitForExit (10000), 0) << app.describeEnding() << app.getOutput();
+}
+
+//==============================================================================
+// The session manager shows and hides the window; the close button only hides
+// it. Each change is told, and the window comes back where it was.
+TEST (SessionManager, ShowAndHideMapTheWindowAndTheCloseButtonOnlyHidesIt)
+{
+    OpenedSession s ("SorvenaX.nGUI");
+    ASSERT_TRUE (s.opened) << s.app.getOutput();
+    EXPECT_TRUE (s.app.findVisibleWindows().isEmpty());
+
+    ASSERT_TRUE (s.nsm.send (showGui));
+    EXPECT_TRUE (s.nsm.take ("/nsm/client/gui_is_shown", answerTimeoutMs).has_value());
+    const auto windowId = s.app.waitForMainWindow (answerTimeoutMs);
+    ASSERT_TRUE (windowId.has_value()) << s.app.getOutput();
+    const auto shownAt = s.app.waitForSettledBounds (*windowId);
+    ASSERT_TRUE (shownAt.has_value());
+
+    ASSERT_TRUE (s.nsm.send (hideGui));
+    EXPECT_TRUE (s.nsm.take ("/nsm/client/gui_is_hidden", answerTimeoutMs).has_value());
+    EXPECT_TRUE (waitUntil ([&] { return s.app.findVisibleWindows().isEmpty(); }, 10000)) << "still mapped";
+
+    ASSERT_TRUE (s.nsm.send (showGui));
+    EXPECT_TRUE (s.nsm.take ("/nsm/client/gui_is_shown", answerTimeoutMs).has_value());
+    const auto shownAgain = s.app.waitForMainWindow (answerTimeoutMs);
+    ASSERT_TRUE (shownAgain.has_value()) << s.app.getOutput();
+    const auto shownAgainAt = s.app.waitForSettledBounds (*shownAgain);
+    ASSERT_TRUE (shownAgainAt.has_value());
+    EXPECT_EQ (shownAgainAt->getPosition(), shownAt->getPosition());
+
+    clickTheCloseButton (s.x, *shownAgainAt);
+    EXPECT_TRUE (s.nsm.take ("/nsm/client/gui_is_hidden", answerTimeoutMs).has_value()) << s.app.getOutput();
+    EXPECT_TRUE (waitUntil ([&] { return s.app.findVisibleWindows().isEmpty(); }, 10000)) << "still mapped";
+    juce::Thread::sleep (1000);
+    EXPECT_TRUE (s.app.isRunning()) << s.app.describeEnding();
+    EXPECT_EQ (s.app.findVisibleWindows().size(), 0) << "a dialog came up";
+
+    // Still under the session manager's hand.
+    ASSERT_TRUE (s.nsm.send (showGui));
+    EXPECT_TRUE (s.nsm.take ("/nsm/client/gui_is_shown", answerTimeoutMs).has_value());
+
+    ASSERT_TRUE (s.app.sendSignal (SIGTERM));
+    EXPECT_EQ (s.app.waitForExit (10000), 0) << s.app.describeEnding() << s.app.getOutput();
+}
+
+// Another process on the machine that knows the application's port is not
+// listened to: only datagrams from $NSM_URL's address and port are taken.
+TEST (SessionManager, OnlyTheSessionManagerIsListenedTo)
+{
+    OpenedSession s ("SorvenaX.nODD");
+    ASSERT_TRUE (s.opened) << s.app.getOutput();
+
+    ASSERT_TRUE (s.nsm.sendFromAnotherPort (save));
+    ASSERT_TRUE (s.nsm.sendFromAnotherPort (showGui));
+    juce::Thread::sleep (1500);
+
+    EXPECT_FALSE (s.getSessionFile().exists()) << "saved for a stranger";
+    EXPECT_FALSE (s.nsm.takeAnswerTo ("/nsm/client/save", 0).has_value());
+    EXPECT_EQ (s.nsm.countWaiting ("/nsm/client/gui_is_shown"), 0);
+    EXPECT_TRUE (s.app.findVisibleWindows().isEmpty()) << "shown for a stranger";
+
+    juce::StringArray lines;
+    lines.addLines (s.app.getOutput());
+    int saidAboutIt = 0;
+
+    for (auto& line : lines)
+        if (line.contains ("ignoring OSC"))
+            ++saidAboutIt;
+
+    EXPECT_EQ (saidAboutIt, 1) << s.app.getOutput();
+
+    ASSERT_TRUE (s.nsm.send (save));
+    EXPECT_TRUE (isReply (s.nsm.takeAnswerTo ("/nsm/client/save", answerTimeoutMs))) << s.app.getOutput();
+    EXPECT_TRUE (s.getSessionFile().existsAsFile());
+
+    ASSERT_TRUE (s.app.sendSignal (SIGTERM));
+    EXPECT_EQ (s.app.waitForExit (10000), 0) << s.app.describeEnding() << s.app.getOutput();
+}
+
+// The session manager gone in the middle of a session (its socket closed):
+// the synth still sounds, and SIGTERM still ends the application cleanly.
+TEST (SessionManager, WithTheSessionManagerGoneTheApplicationPlaysOnAndStillQuits)
+{
+    OpenedSession s ("SorvenaX.nGONE");
+    ASSERT_TRUE (s.opened) << s.app.getOutput();
+
+    ASSERT_TRUE (s.nsm.send (showGui));
+    EXPECT_TRUE (s.nsm.take ("/nsm/client/gui_is_shown", answerTimeoutMs).has_value());
+    s.nsm.stop();
+
+    // Told to a socket nobody reads any more.
+    const auto windowId = s.app.waitForMainWindow (answerTimeoutMs);
+    ASSERT_TRUE (windowId.has_value());
+    const auto window = s.app.waitForSettledBounds (*windowId);
+    ASSERT_TRUE (window.has_value());
+    clickTheCloseButton (s.x, *window);
+    EXPECT_TRUE (waitUntil ([&] { return s.app.findVisibleWindows().isEmpty(); }, 10000));
+
+    JackPortMonitor monitor (s.jack.getName(), 1);
+    JackNoteSender notes (s.jack.getName());
+    ASSERT_TRUE (monitor.isActive() && notes.isActive());
+    ASSERT_TRUE (monitor.connectFrom ("SorvenaX.nGONE:out_1", 0));
+    ASSERT_TRUE (notes.connectTo ("SorvenaX.nGONE:midi_in"));
+    juce::Thread::sleep (500);
+
+    monitor.restartMeasurement();
+    ASSERT_EQ (notes.sendInOneCycle ({ { 0, { 0x90, 60, 100 } } }), 1);
+    EXPECT_TRUE (waitUntil ([&] { return monitor.getPeak() > 0.01f; }, 10000)) << "no sound\n" << s.app.getOutput();
+    EXPECT_TRUE (s.app.isRunning());
+
+    ASSERT_TRUE (s.app.sendSignal (SIGTERM));
+    EXPECT_EQ (s.app.waitForExit (10000), 0) << s.app.describeEnding() << s.app.getOutput();
 }
 
 //==============================================================================

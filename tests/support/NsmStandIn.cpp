@@ -22,11 +22,38 @@ NsmStandIn::NsmStandIn() : Thread ("NSM stand-in")
 
 NsmStandIn::~NsmStandIn()
 {
-    signalThreadShouldExit();
-    stopThread (2000);
+    stop();
     receiver.removeListener (this);
     receiver.disconnect();
+}
+
+void NsmStandIn::stop()
+{
+    signalThreadShouldExit();
+    stopThread (2000);
     sender.disconnect();
+    publicSocket.shutdown();
+
+    const ScopedLock sl (lock);
+    clientPort = 0;
+}
+
+bool NsmStandIn::sendFromAnotherPort (const OSCMessage& message)
+{
+    String host;
+    int port = 0;
+
+    {
+        const ScopedLock sl (lock);
+        host = clientHost;
+        port = clientPort;
+    }
+
+    DatagramSocket stranger (false);
+    OSCSender strangersSender;
+
+    return port > 0 && stranger.bindToPort (0, "127.0.0.1") && strangersSender.connectToSocket (stranger, host, port)
+        && strangersSender.send (message);
 }
 
 String NsmStandIn::getUrl() const

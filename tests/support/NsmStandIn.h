@@ -35,6 +35,13 @@ public:
 
     bool send (const juce::OSCMessage& message);
 
+    // The same message to the client, from a socket of another process's
+    // kind: the loopback address, another port.
+    bool sendFromAnotherPort (const juce::OSCMessage& message);
+
+    // The session manager gone: its socket closed, nothing read or sent again.
+    void stop();
+
     // What the session manager says after the announce, then the open.
     bool welcomeAndOpen (const juce::String& path, const juce::String& clientId);
 
