@@ -2,6 +2,7 @@
 #include "SettingsWriteFailure.h"
 
 #include <cstdio>
+#include <utility>
 
 using namespace juce;
 
@@ -157,7 +158,8 @@ bool SettingsFileSaver::saveBeforeExit (int lockTimeoutMs)
     // Never a whole-file write by the framework behind this one's back.
     settings.setNeedsToBeSaved (false);
 
-    if (! written)
+    // The end may save twice (before the audio is let go of, and last): one line for one loss.
+    if (! written && std::exchange (unsavedRunSaidFor, saveProblem.toString()) != saveProblem.toString())
         std::fprintf (stderr, "%s: the settings of this run were not saved: %s\n",
                       writerOptions.applicationName.toRawUTF8(), saveProblem.toString().toRawUTF8());
 

@@ -72,6 +72,7 @@ private:
     juce::StringArray changedSinceSync;
     SettingsFileLock lock;
     juce::Value saveProblem;
+    juce::String unsavedRunSaidFor;    // the reason the last "not saved" line gave
     bool toldWrittenWithoutLock = false;
 
     JUCE_DECLARE_NON_COPYABLE (SettingsFileSaver)
