@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <tuple>
 #include <vector>
 
 using namespace sorvenax;
@@ -170,7 +171,10 @@ TEST (WrapperHandOn, AddedBusesTakeTheHostedNewBusAndRemovalGoesThroughItFirst)
     }
 }
 
-TEST (WrapperHandOn, EveryKindOfBlockReachesItsHostedCounterpartInPlace)
+// A block to play is rendered in the wrapper's own buffers and copied back
+// once checked (a JACK cycle may read the device's at any moment); a bypassed
+// one is handed on in place.
+TEST (WrapperHandOn, EveryKindOfBlockReachesItsHostedCounterpart)
 {
     Fixture f;
     f.wrapper.prepareToPlay (44100.0, 64);
@@ -188,14 +192,15 @@ TEST (WrapperHandOn, EveryKindOfBlockReachesItsHostedCounterpartInPlace)
     f.wrapper.processBlock (floats, midi);
 
     ASSERT_EQ (f.hosted.blocks.size(), 4u);
-    const std::pair<const char*, const void*> expected[] = {
-        { "double", &doubles }, { "bypassed float", &floats }, { "bypassed double", &doubles }, { "float", &floats },
+    const std::tuple<const char*, const void*, bool> expected[] = {
+        { "double", &doubles, false }, { "bypassed float", &floats, true }, { "bypassed double", &doubles, true }, { "float", &floats, false },
     };
 
     for (size_t i = 0; i < 4; ++i)
     {
-        EXPECT_STREQ (f.hosted.blocks[i].kind, expected[i].first) << i;
-        EXPECT_EQ (f.hosted.blocks[i].buffer, expected[i].second) << i;
+        const auto [kind, callersBuffer, inPlace] = expected[i];
+        EXPECT_STREQ (f.hosted.blocks[i].kind, kind) << i;
+        EXPECT_EQ (f.hosted.blocks[i].buffer == callersBuffer, inPlace) << i;
         EXPECT_EQ (f.hosted.blocks[i].midi, &midi) << i;
     }
 
