@@ -1,6 +1,7 @@
 #include "QuitRequestSignals.h"
 
 #if JUCE_LINUX || JUCE_BSD
+ #include <cerrno>
  #include <csignal>
  #include <iterator>
  #include <fcntl.h>
@@ -16,30 +17,53 @@ namespace sorvenax
 namespace
 {
     // Written by the signal handler (a write is async-signal-safe), read on
-    // the message thread through the event loop.
+    // the message thread through the event loop. Made once and never closed:
+    // a handler running on another thread at the close would write its byte
+    // into whatever file was opened next under that number.
     int quitPipe[2] = { -1, -1 };
 
     // SIGHUP: the terminal the application was started from has gone.
     constexpr int quitSignals[] = { SIGTERM, SIGINT, SIGHUP };
     struct sigaction previousActions[std::size (quitSignals)] {};
 
+    // What the process was started with, read before main: the framework's
+    // message manager puts a handler of its own on SIGINT when it starts.
+    struct InheritedDispositions
+    {
+        InheritedDispositions()
+        {
+            for (size_t i = 0; i < std::size (quitSignals); ++i)
+            {
+                struct sigaction action {};
+                ignored[i] = ::sigaction (quitSignals[i], nullptr, &action) == 0 && action.sa_handler == SIG_IGN;
+            }
+        }
+
+        bool ignored[std::size (quitSignals)] {};
+    };
+
+    const InheritedDispositions inheritedDispositions;
+
     void handleQuitSignal (int)
     {
+        // The interrupted code may be about to read errno.
+        const auto savedErrno = errno;
         const char byte = 1;
         [[maybe_unused]] const auto written = ::write (quitPipe[1], &byte, 1);
+        errno = savedErrno;
     }
 }
 
 QuitRequestSignals::QuitRequestSignals (std::function<void()> callback)
     : onQuitRequested (std::move (callback))
 {
-    if (::pipe (quitPipe) != 0)
-        return;
-
-    for (auto fd : quitPipe)
+    if (quitPipe[0] < 0)
     {
-        ::fcntl (fd, F_SETFL, ::fcntl (fd, F_GETFL) | O_NONBLOCK);
-        ::fcntl (fd, F_SETFD, FD_CLOEXEC);
+        if (::pipe2 (quitPipe, O_NONBLOCK | O_CLOEXEC) != 0)
+        {
+            quitPipe[0] = quitPipe[1] = -1;
+            return;
+        }
     }
 
     LinuxEventLoop::registerFdCallback (quitPipe[0], [this] (int fd)
@@ -59,9 +83,14 @@ QuitRequestSignals::QuitRequestSignals (std::function<void()> callback)
     {
         ::sigaction (quitSignals[i], nullptr, &previousActions[i]);
 
-        // Started with nohup: the user asked to outlive the terminal.
-        if (quitSignals[i] == SIGHUP && previousActions[i].sa_handler == SIG_IGN)
+        // Inherited as ignored (nohup for SIGHUP, a shell's background job
+        // for SIGINT, a launcher's choice): whoever started it asked for that.
+        if (inheritedDispositions.ignored[i])
+        {
+            ::signal (quitSignals[i], SIG_IGN);
+            previousActions[i].sa_handler = SIG_IGN;
             continue;
+        }
 
         ::sigaction (quitSignals[i], &action, nullptr);
     }
@@ -80,9 +109,6 @@ QuitRequestSignals::~QuitRequestSignals()
             ::signal (quitSignals[i], SIG_IGN);
 
     LinuxEventLoop::unregisterFdCallback (quitPipe[0]);
-    ::close (quitPipe[0]);
-    ::close (quitPipe[1]);
-    quitPipe[0] = quitPipe[1] = -1;
 }
 #else
 QuitRequestSignals::QuitRequestSignals (std::function<void()> callback) : onQuitRequested (std::move (callback)) {}
