@@ -76,6 +76,10 @@ void StandaloneFilterApp::startWithUserSettings()
 
 bool StandaloneFilterApp::startPlaying (bool showWindow)
 {
+    // Before the window: the alert for a missing synth shows while it is made.
+    if (quitRequestSignals == nullptr)
+        quitRequestSignals = std::make_unique<sorvenax::QuitRequestSignals> ([this] { systemRequestedQuit(); });
+
     mainWindow.reset (createWindow());
 
     // Without a synth the user has seen why; end writing nothing, and tell a
@@ -91,9 +95,6 @@ bool StandaloneFilterApp::startPlaying (bool showWindow)
         settingsSaver->getSaveProblem().referTo (mainWindow->getPluginHolder()->settingsSaveProblem);
 
     mainWindow->setVisible (showWindow);
-
-    if (quitRequestSignals == nullptr)
-        quitRequestSignals = std::make_unique<sorvenax::QuitRequestSignals> ([this] { systemRequestedQuit(); });
 
     sorvenax::setDisplayLossHandler ([this] { saveWithoutDisplay(); });
     return true;

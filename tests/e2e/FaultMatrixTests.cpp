@@ -400,3 +400,24 @@ TEST_F (QuitWhileModal, SettingsDialogOpen)
         }
     }, "Audio/MIDI Settings");
 }
+
+// The missing-synth alert comes before the window: a quit request then ends
+// the start as the alert's OK would, with the start's failure code.
+TEST_F (QuitWhileModal, MissingSynthAlertShowing)
+{
+    ASSERT_TRUE (x.isRunning());
+    app.writeSettings (storedByAnEarlierRun());
+    const auto before = app.getSettingsFile().loadFileAsString();
+    useSynth (app, "missing");
+    ASSERT_TRUE (app.start (x, { { "JACK_NO_START_SERVER", "1" } }));
+
+    ASSERT_TRUE (waitUntil ([&] { return x.findVisibleWindowNamed ("Sorvena").has_value(); }, startTimeoutMs))
+        << "no alert came up\n" << app.getOutput();
+    juce::Thread::sleep (300);
+    ASSERT_TRUE (app.sendSignal (SIGTERM));
+
+    const auto exitCode = app.waitForExit (10000);
+    ASSERT_TRUE (exitCode.has_value()) << "the application did not end\n" << app.getOutput();
+    EXPECT_EQ (*exitCode, 1) << app.describeEnding();
+    EXPECT_EQ (app.getSettingsFile().loadFileAsString(), before);
+}
