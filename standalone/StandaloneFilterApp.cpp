@@ -129,8 +129,15 @@ void StandaloneFilterApp::stopPlayingWithinDeadline()
     mainWindow->getPluginHolder()->stopProcessing();
 }
 
+void StandaloneFilterApp::timerCallback()
+{
+    stopTimer();
+    systemRequestedQuit();
+}
+
 void StandaloneFilterApp::shutdown()
 {
+    stopTimer();
     stopPlayingWithinDeadline();
     mainWindow.reset();
     managedSession.reset();
@@ -151,17 +158,9 @@ void StandaloneFilterApp::systemRequestedQuit()
         mainWindow->getPluginHolder()->savePluginState();
 
     if (ModalComponentManager::getInstance()->cancelAllModalComponents())
-    {
-        Timer::callAfterDelay (100, []
-        {
-            if (auto* app = JUCEApplicationBase::getInstance())
-                app->systemRequestedQuit();
-        });
-    }
+        startTimer (100);
     else
-    {
         quit();
-    }
 }
 
 } // namespace juce

@@ -10,7 +10,8 @@ namespace juce
 
 // The application object: declares the process a VST client, owns the
 // settings files and the main window, and handles quit requests.
-class StandaloneFilterApp : public JUCEApplication
+class StandaloneFilterApp : public JUCEApplication,
+                            private Timer
 {
 public:
     StandaloneFilterApp();
@@ -41,6 +42,10 @@ private:
     bool startPlaying (bool showWindow);
     bool startUnderSessionManager();
     void stopPlayingWithinDeadline();
+
+    // Asks to quit again once a cancelled modal box has gone. Owned here:
+    // a start that ends before it fires must not leave it behind.
+    void timerCallback() override;
 
     ApplicationProperties appProperties;
     std::unique_ptr<sorvenax::SettingsFileSaver> settingsSaver;
