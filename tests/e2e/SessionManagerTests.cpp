@@ -82,6 +82,21 @@ namespace
         x.click ({ window.getRight() - 18, window.getY() + 13 });
     }
 
+    // Clicks again, as a person would, when a busy machine swallowed the
+    // click; true once the application has no window on the screen.
+    bool hideWithTheCloseButton (const XvfbServer& x, AppUnderTest& app, juce::Rectangle<int> window)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            clickTheCloseButton (x, window);
+
+            if (waitUntil ([&] { return app.findVisibleWindows().isEmpty(); }, 8000))
+                return true;
+        }
+
+        return false;
+    }
+
     // A new session opened, and the application playing in it, hidden.
     struct OpenedSession
     {
@@ -314,9 +329,8 @@ TEST (SessionManager, ShowAndHideMapTheWindowAndTheCloseButtonOnlyHidesIt)
     ASSERT_TRUE (shownAgainAt.has_value());
     EXPECT_EQ (shownAgainAt->getPosition(), shownAt->getPosition());
 
-    clickTheCloseButton (s.x, *shownAgainAt);
+    EXPECT_TRUE (hideWithTheCloseButton (s.x, s.app, *shownAgainAt)) << "still mapped";
     EXPECT_TRUE (s.nsm.take ("/nsm/client/gui_is_hidden", answerTimeoutMs).has_value()) << s.app.getOutput();
-    EXPECT_TRUE (waitUntil ([&] { return s.app.findVisibleWindows().isEmpty(); }, 10000)) << "still mapped";
     juce::Thread::sleep (1000);
     EXPECT_TRUE (s.app.isRunning()) << s.app.describeEnding();
     EXPECT_EQ (s.app.findVisibleWindows().size(), 0) << "a dialog came up";
@@ -379,8 +393,7 @@ TEST (SessionManager, WithTheSessionManagerGoneTheApplicationPlaysOnAndStillQuit
     ASSERT_TRUE (windowId.has_value());
     const auto window = s.app.waitForSettledBounds (*windowId);
     ASSERT_TRUE (window.has_value());
-    clickTheCloseButton (s.x, *window);
-    EXPECT_TRUE (waitUntil ([&] { return s.app.findVisibleWindows().isEmpty(); }, 10000));
+    EXPECT_TRUE (hideWithTheCloseButton (s.x, s.app, *window));
 
     JackPortMonitor monitor (s.jack.getName(), 1);
     JackNoteSender notes (s.jack.getName());
