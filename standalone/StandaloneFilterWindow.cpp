@@ -1,7 +1,6 @@
 #include "StandaloneFilterWindow.h"
 #include "MainContentComponent.h"
 #include "linux/ApplicationIcon.h"
-#include "settings/SettingsFileSaver.h"
 #include "settings/SettingsKeys.h"
 
 #include <limits>
@@ -69,12 +68,11 @@ StandaloneFilterWindow::StandaloneFilterWindow (const String& title,
 
 StandaloneFilterWindow::~StandaloneFilterWindow()
 {
-    const bool movedSinceStored = moveEndTimer.isTimerRunning();
     moveEndTimer.stopTimer();
 
     if (pluginHolder != nullptr)
     {
-        storePosition (movedSinceStored);
+        storePosition();
         pluginHolder->stopProcessing();
     }
 
@@ -189,30 +187,19 @@ void StandaloneFilterWindow::placeWindow()
     hasBeenPlaced = true;
 }
 
-void StandaloneFilterWindow::storePosition (bool movedSinceStored)
+void StandaloneFilterWindow::storePosition()
 {
     if (hasBeenPlaced && pluginHolder != nullptr && pluginHolder->settings != nullptr)
     {
-        auto& settings = *pluginHolder->settings;
-
-        // Left where it was placed: another copy's user may have put theirs since.
-        if (! movedSinceStored)
-        {
-            sorvenax::SettingsFileSaver::storeUntouched (settings, sorvenax::SettingsKeys::windowX, getX());
-            sorvenax::SettingsFileSaver::storeUntouched (settings, sorvenax::SettingsKeys::windowY, getY());
-            return;
-        }
-
-        settings.setValue (sorvenax::SettingsKeys::windowX, getX());
-        settings.setValue (sorvenax::SettingsKeys::windowY, getY());
+        pluginHolder->settings->setValue (sorvenax::SettingsKeys::windowX, getX());
+        pluginHolder->settings->setValue (sorvenax::SettingsKeys::windowY, getY());
     }
 }
 
 void StandaloneFilterWindow::storeSettingsBeforeEnding()
 {
-    const bool movedSinceStored = moveEndTimer.isTimerRunning();
     moveEndTimer.stopTimer();
-    storePosition (movedSinceStored);
+    storePosition();
 
     if (pluginHolder != nullptr)
         pluginHolder->savePluginState();

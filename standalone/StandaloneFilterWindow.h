@@ -116,7 +116,7 @@ private:
     void resetToDefaults();
     void placeWindow();
     std::optional<Point<int>> getStoredPosition() const;
-    void storePosition (bool movedSinceStored = true);
+    void storePosition();
     void showNativeNameAndIcon();
 
     // Stores the position once the window has come to rest after a move.

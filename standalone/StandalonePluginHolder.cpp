@@ -1,7 +1,6 @@
 #include "StandalonePluginHolder.h"
 #include "SettingsComponent.h"
 #include "linux/JackMessages.h"
-#include "settings/SettingsFileSaver.h"
 #include "settings/SettingsKeys.h"
 #include "settings/UnreadableSettingsCopy.h"
 #include "../wrapper/state/Base64StateText.h"
@@ -124,17 +123,12 @@ void StandalonePluginHolder::storeAudioSetup()
     if (settings == nullptr)
         return;
 
-    // Nothing chosen, or the input muted as by default: another copy's
-    // choice, written since this one read the file, is the one to keep.
     if (auto xml = deviceManager.createStateXml())
         settings->setValue (sorvenax::SettingsKeys::audioSetup, xml->toString (XmlElement::TextFormat().singleLine().withoutHeader()));
     else
-        sorvenax::SettingsFileSaver::storeUntouched (*settings, sorvenax::SettingsKeys::audioSetup, var (String()));
+        settings->setValue (sorvenax::SettingsKeys::audioSetup, var (String()));
 
-    if ((bool) muteInputValue.getValue())
-        sorvenax::SettingsFileSaver::storeUntouched (*settings, sorvenax::SettingsKeys::shouldMuteInput, true);
-    else
-        settings->setValue (sorvenax::SettingsKeys::shouldMuteInput, false);
+    settings->setValue (sorvenax::SettingsKeys::shouldMuteInput, (bool) muteInputValue.getValue());
 }
 
 void StandalonePluginHolder::restorePluginState()
@@ -179,15 +173,10 @@ void StandalonePluginHolder::storePluginState (bool alsoWhenMissingFromFile)
     processor->getStateInformation (data);
 
     // A stored state that still holds is not written again: another copy of
-    // the app may have stored its own since. At quit the sound this copy
-    // started with fills in a file that has none at all.
-    if (data == lastStoredState)
-    {
-        if (alsoWhenMissingFromFile && ! settings->containsKey (sorvenax::SettingsKeys::filterState))
-            sorvenax::SettingsFileSaver::storeUntouched (*settings, sorvenax::SettingsKeys::filterState, data.toBase64Encoding());
-
+    // the app may have stored its own since. At quit it is written only when
+    // the file has none at all.
+    if (data == lastStoredState && (! alsoWhenMissingFromFile || settings->containsKey (sorvenax::SettingsKeys::filterState)))
         return;
-    }
 
     settings->setValue (sorvenax::SettingsKeys::filterState, data.toBase64Encoding());
     lastStoredState = std::move (data);
