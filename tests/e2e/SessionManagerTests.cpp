@@ -75,20 +75,26 @@ namespace
 
     // Without a window manager the title-bar buttons take clicks only once the
     // window is active, and a window becomes active when clicked.
-    void clickTheCloseButton (const XvfbServer& x, juce::Rectangle<int> window)
+    // Looks where the window is now and clicks again, as a person would, when
+    // a busy machine swallowed the click; true once the application has no
+    // window on the screen.
+    bool hideWithTheCloseButton (const XvfbServer& x, AppUnderTest& app)
     {
-        x.click ({ window.getCentreX(), window.getY() + 13 });
-        juce::Thread::sleep (500);
-        x.click ({ window.getRight() - 18, window.getY() + 13 });
-    }
-
-    // Clicks again, as a person would, when a busy machine swallowed the
-    // click; true once the application has no window on the screen.
-    bool hideWithTheCloseButton (const XvfbServer& x, AppUnderTest& app, juce::Rectangle<int> window)
-    {
-        for (int attempt = 0; attempt < 3; ++attempt)
+        for (int attempt = 0; attempt < 4; ++attempt)
         {
-            clickTheCloseButton (x, window);
+            const auto id = app.waitForMainWindow (5000);
+
+            if (! id.has_value())
+                return app.findVisibleWindows().isEmpty();
+
+            if (const auto window = app.waitForSettledBounds (*id))
+            {
+                // Without a window manager the title-bar buttons take clicks
+                // only once the window is active, and a click activates it.
+                x.click ({ window->getCentreX(), window->getY() + 13 });
+                juce::Thread::sleep (1000 + 1000 * attempt);
+                x.click ({ window->getRight() - 18, window->getY() + 13 });
+            }
 
             if (waitUntil ([&] { return app.findVisibleWindows().isEmpty(); }, 8000))
                 return true;
@@ -329,7 +335,7 @@ TEST (SessionManager, ShowAndHideMapTheWindowAndTheCloseButtonOnlyHidesIt)
     ASSERT_TRUE (shownAgainAt.has_value());
     EXPECT_EQ (shownAgainAt->getPosition(), shownAt->getPosition());
 
-    EXPECT_TRUE (hideWithTheCloseButton (s.x, s.app, *shownAgainAt)) << "still mapped";
+    EXPECT_TRUE (hideWithTheCloseButton (s.x, s.app)) << "still mapped";
     EXPECT_TRUE (s.nsm.take ("/nsm/client/gui_is_hidden", answerTimeoutMs).has_value()) << s.app.getOutput();
     juce::Thread::sleep (1000);
     EXPECT_TRUE (s.app.isRunning()) << s.app.describeEnding();
@@ -393,7 +399,7 @@ TEST (SessionManager, WithTheSessionManagerGoneTheApplicationPlaysOnAndStillQuit
     ASSERT_TRUE (windowId.has_value());
     const auto window = s.app.waitForSettledBounds (*windowId);
     ASSERT_TRUE (window.has_value());
-    EXPECT_TRUE (hideWithTheCloseButton (s.x, s.app, *window));
+    EXPECT_TRUE (hideWithTheCloseButton (s.x, s.app));
 
     JackPortMonitor monitor (s.jack.getName(), 1);
     JackNoteSender notes (s.jack.getName());
