@@ -3,14 +3,19 @@
 
 #include <jack/jack.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <dirent.h>
+#include <fcntl.h>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <mutex>
 #include <sstream>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
 namespace sorvenax
@@ -18,28 +23,172 @@ namespace sorvenax
 
 namespace
 {
-    std::string makeUniqueName()
+    // JACK's registry of servers has eight places, and a server that is killed
+    // before it signs off keeps its place until a server of the same name is
+    // started. So the tests' servers take their names from a small fixed set:
+    // the next server of a name reclaims what a killed one left. A lock on a
+    // file beside JACK's own files tells which names are in use on this machine.
+    constexpr int numberOfNames = 4;
+
+    std::mutex namesMutex;
+    std::array<bool, numberOfNames> namesInThisProcess {};   // record locks do not exclude ourselves
+
+    std::string nameOf (int index)   { return "sorvenax-test-server-" + std::to_string (index); }
+
+    bool logSays (const std::string& logPath, const char* text)
     {
-        static int counter = 0;
-        std::ostringstream s;
-        s << "sorvenax-test-" << getpid() << "-" << ++counter << "-" << (std::rand() & 0xffff);
-        return s.str();
+        std::ifstream log (logPath);
+        std::stringstream content;
+        content << log.rdbuf();
+        return content.str().find (text) != std::string::npos;
+    }
+
+    // The names of this user's servers in the registry. Those that ended
+    // without signing off are among them; the registry does not tell which.
+    std::vector<std::string> namesInTheRegistry()
+    {
+        std::ifstream registry ("/dev/shm/jack-shm-registry", std::ios::binary);
+        const std::string bytes ((std::istreambuf_iterator<char> (registry)), std::istreambuf_iterator<char>());
+        const auto entryStart = "jack-" + std::to_string (getuid()) + ":";
+
+        std::vector<std::string> names;
+
+        for (auto at = bytes.find (entryStart); at != std::string::npos; at = bytes.find (entryStart, at + 1))
+        {
+            const auto nameStart = at + entryStart.size();
+            const auto nameEnd = bytes.find (':', nameStart);
+
+            if (nameEnd != std::string::npos && nameEnd > nameStart && nameEnd - nameStart < 128)
+                names.push_back (bytes.substr (nameStart, nameEnd - nameStart));
+        }
+
+        return names;
+    }
+
+    // A server started under the name of one that died takes its place over
+    // and gives it up at SIGTERM; under the name of a live one it just exits.
+    void reclaimPlacesOfServersThatDied()
+    {
+        for (const auto& name : namesInTheRegistry())
+        {
+            SpawnedProcess reclaimer;
+
+            if (! reclaimer.start ({ "jackd", "--no-realtime", "-n", juce::String (name), "-d", "dummy" }))
+                return;
+
+            for (int i = 0; i < 100 && reclaimer.isRunning(); ++i)
+            {
+                jack_status_t status {};
+
+                if (auto* client = jack_client_open ("sorvenax-reclaim", (jack_options_t) (JackNoStartServer | JackServerName),
+                                                     &status, name.c_str()))
+                {
+                    jack_client_close (client);
+                    break;
+                }
+
+                std::this_thread::sleep_for (std::chrono::milliseconds (50));
+            }
+
+            reclaimer.terminate();
+        }
     }
 }
 
+bool JackServer::takeName (int index)
+{
+    {
+        const std::lock_guard<std::mutex> hold (namesMutex);
+
+        if (namesInThisProcess[(size_t) index])
+            return false;
+
+        const auto lockPath = "/dev/shm/sorvenax-tests-jack-name-" + std::to_string (index) + ".lock";
+        const auto fd = ::open (lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+
+        if (fd < 0)
+            return false;
+
+        struct flock request {};
+        request.l_type = F_WRLCK;
+        request.l_whence = SEEK_SET;
+
+        if (::fcntl (fd, F_SETLK, &request) != 0)
+        {
+            ::close (fd);
+            return false;
+        }
+
+        namesInThisProcess[(size_t) index] = true;
+        nameIndex = index;
+        nameLockFd = fd;
+    }
+
+    name = nameOf (index);
+    return true;
+}
+
+void JackServer::giveNameBack()
+{
+    if (nameIndex < 0)
+        return;
+
+    const std::lock_guard<std::mutex> hold (namesMutex);
+    ::close (nameLockFd);
+    namesInThisProcess[(size_t) nameIndex] = false;
+    nameIndex = -1;
+    nameLockFd = -1;
+    name.clear();
+}
+
 JackServer::JackServer()
-    : name (makeUniqueName())
 {
     JackTurns::beginServerTurn();
 
-    logPath = "/tmp/" + name + ".log";
+    bool reclaimed = false;
+
+    for (int index = 0; index < numberOfNames && ! running; ++index)
+    {
+        if (! takeName (index))
+            continue;
+
+        const auto outcome = startUnderTakenName();
+
+        if (outcome == Start::registryFull && ! reclaimed)
+        {
+            reclaimed = true;
+            reclaimPlacesOfServersThatDied();
+            --index;
+        }
+        else if (outcome == Start::nameHeldByAnotherServer)
+        {
+            // A server of a test that was killed itself: its name stays taken.
+        }
+        else
+        {
+            return;
+        }
+
+        std::remove (logPath.c_str());
+        giveNameBack();
+    }
+
+    if (error.empty())
+        error = "no free JACK server name for the tests";
+}
+
+JackServer::Start JackServer::startUnderTakenName()
+{
+    logPath = "/tmp/" + name + "-" + std::to_string (getpid()) + ".log";
+    std::remove (logPath.c_str());
+    error.clear();
 
     if (! jackd.start ({ "jackd", "--no-realtime", "-t", "10000", "-n", juce::String (name),
                          "-d", "dummy", "-r", "44100", "-p", "512" },
                        {}, juce::File (logPath)))
     {
         error = "cannot start jackd (is jackd2 installed?)";
-        return;
+        return Start::failed;
     }
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (15);
@@ -49,7 +198,14 @@ JackServer::JackServer()
         if (! jackd.isRunning())
         {
             error = "jackd exited during start-up";
-            return;
+
+            if (logSays (logPath, "Too many servers already active"))
+                return Start::registryFull;
+
+            if (logSays (logPath, "server already active"))
+                return Start::nameHeldByAnotherServer;
+
+            return Start::failed;
         }
 
         // Twice in a row: a server still settling can answer once and then
@@ -61,7 +217,7 @@ JackServer::JackServer()
             if (answers())
             {
                 running = true;
-                return;
+                return Start::running;
             }
         }
 
@@ -70,6 +226,7 @@ JackServer::JackServer()
 
     error = "jackd did not answer within 15 s";
     stop();
+    return Start::failed;
 }
 
 JackServer::~JackServer()
@@ -83,7 +240,7 @@ JackServer::~JackServer()
     } endTurnLast;
 
     // Semaphores of clients that went away uncleanly stay behind otherwise.
-    if (auto* shm = opendir ("/dev/shm"))
+    if (auto* shm = name.empty() ? nullptr : opendir ("/dev/shm"))
     {
         while (auto* entry = readdir (shm))
             if (std::strstr (entry->d_name, name.c_str()) != nullptr)
@@ -91,6 +248,8 @@ JackServer::~JackServer()
 
         closedir (shm);
     }
+
+    giveNameBack();
 }
 
 bool JackServer::answers() const

@@ -8,7 +8,7 @@ namespace sorvenax
 {
 
 // A private JACK server with the dummy backend (44100 Hz, 512 frames), under
-// a name of its own, and a long client timeout so that a busy machine does
+// a name no other running test server has (from a small fixed set), and a long client timeout so that a busy machine does
 // not turn clients away. Started by the constructor, which waits (bounded)
 // until the server answers; killed by its PID in the destructor.
 // It runs only while no other test process touches JACK (JackTurns).
@@ -31,12 +31,18 @@ public:
     JackServer& operator= (const JackServer&) = delete;
 
 private:
+    enum class Start { running, registryFull, nameHeldByAnotherServer, failed };
+
+    bool takeName (int index);
+    void giveNameBack();
+    Start startUnderTakenName();
     bool answers() const;
     void stop();
 
     std::string name, logPath, error;
     SpawnedProcess jackd;
     bool running = false;
+    int nameIndex = -1, nameLockFd = -1;
 };
 
 } // namespace sorvenax
