@@ -41,6 +41,8 @@ MainContentComponent::MainContentComponent (StandaloneFilterWindow& filterWindow
 
     saveProblemValue.referTo (holder->settingsSaveProblem);
     saveProblemValue.addListener (this);
+    deviceProblemValue.referTo (holder->getAudioDeviceProblem());
+    deviceProblemValue.addListener (this);
 
     applyNotificationState (notificationShown);
 }
@@ -85,7 +87,7 @@ void MainContentComponent::applyNotificationState (bool shouldShowNotification)
 
 void MainContentComponent::showNotificationLines()
 {
-    notificationArea.setLines (notificationShown, saveProblemValue.toString());
+    notificationArea.setLines (notificationShown, saveProblemValue.toString(), deviceProblemValue.toString());
     notificationArea.setVisible (notificationArea.getNumLines() > 0);
     sizeToEditor();
 
@@ -95,7 +97,7 @@ void MainContentComponent::showNotificationLines()
 
 void MainContentComponent::valueChanged (Value& value)
 {
-    if (value.refersToSameSourceAs (saveProblemValue))
+    if (value.refersToSameSourceAs (saveProblemValue) || value.refersToSameSourceAs (deviceProblemValue))
         showNotificationLines();
     else
         applyNotificationState ((bool) value.getValue());

@@ -17,13 +17,14 @@ class StandaloneFilterWindow::MainContentComponent : public Component,
 {
 public:
     // Warns that the audio input is muted and offers the settings dialog,
-    // and, in a line of its own, that the settings cannot be saved.
+    // and, in lines of their own, that the settings cannot be saved and that
+    // the audio device does not play.
     class NotificationArea : public Component
     {
     public:
         static constexpr int notificationBarHeight = 30;
 
-        void setLines (bool showMuteWarning, const String& saveProblem);
+        void setLines (bool showMuteWarning, const String& saveProblem, const String& deviceProblem = {});
         int getNumLines() const noexcept;
 
         explicit NotificationArea (Button::Listener* settingsButtonListener);
@@ -35,11 +36,13 @@ public:
         Label& getLabel() noexcept                  { return notificationLabel; }
         TextButton& getSettingsButton() noexcept    { return settingsButton; }
         Label& getSaveProblemLabel() noexcept       { return saveProblemLabel; }
+        Label& getDeviceProblemLabel() noexcept     { return deviceProblemLabel; }
 
     private:
         Label notificationLabel;
         TextButton settingsButton;
         Label saveProblemLabel;
+        Label deviceProblemLabel;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NotificationArea)
     };
@@ -66,6 +69,7 @@ private:
     std::unique_ptr<AudioProcessorEditor> editor;
     Value sharedMuteValue;
     Value saveProblemValue;
+    Value deviceProblemValue;
     bool notificationShown = false;
     bool editorDrivenResize = false;
 

@@ -13,24 +13,29 @@ NotificationArea::NotificationArea (Button::Listener* settingsButtonListener)
     notificationLabel.setColour (Label::textColourId, Colours::black);
     settingsButton.addListener (settingsButtonListener);
     saveProblemLabel.setColour (Label::textColourId, Colours::black);
+    deviceProblemLabel.setColour (Label::textColourId, Colours::black);
 
     addAndMakeVisible (notificationLabel);
     addAndMakeVisible (settingsButton);
     addChildComponent (saveProblemLabel);
+    addChildComponent (deviceProblemLabel);
 }
 
-void NotificationArea::setLines (bool showMuteWarning, const String& saveProblem)
+void NotificationArea::setLines (bool showMuteWarning, const String& saveProblem, const String& deviceProblem)
 {
     notificationLabel.setVisible (showMuteWarning);
     settingsButton.setVisible (showMuteWarning);
     saveProblemLabel.setText (saveProblem.isEmpty() ? String() : "Settings cannot be saved: " + saveProblem, dontSendNotification);
     saveProblemLabel.setVisible (saveProblem.isNotEmpty());
+    deviceProblemLabel.setText (deviceProblem, dontSendNotification);
+    deviceProblemLabel.setVisible (deviceProblem.isNotEmpty());
     resized();
 }
 
 int NotificationArea::getNumLines() const noexcept
 {
-    return (notificationLabel.isVisible() ? 1 : 0) + (saveProblemLabel.isVisible() ? 1 : 0);
+    return (notificationLabel.isVisible() ? 1 : 0) + (saveProblemLabel.isVisible() ? 1 : 0)
+             + (deviceProblemLabel.isVisible() ? 1 : 0);
 }
 
 NotificationArea::~NotificationArea() = default;
@@ -58,7 +63,10 @@ void NotificationArea::resized()
         notificationLabel.setBounds (line);
     }
 
-    saveProblemLabel.setBounds (area.removeFromTop (notificationBarHeight).reduced (5));
+    if (saveProblemLabel.isVisible())
+        saveProblemLabel.setBounds (area.removeFromTop (notificationBarHeight).reduced (5));
+
+    deviceProblemLabel.setBounds (area.removeFromTop (notificationBarHeight).reduced (5));
 }
 
 } // namespace juce

@@ -1,5 +1,6 @@
 #include "StandalonePluginHolder.h"
 #include "SettingsComponent.h"
+#include "audio/JackFirstOnFirstStart.h"
 #include "linux/JackMessages.h"
 #include "settings/SettingsKeys.h"
 #include "settings/UnreadableSettingsCopy.h"
@@ -89,7 +90,7 @@ void StandalonePluginHolder::init (bool enableAudioInput, const String& preferre
     deviceManager.addMidiInputDeviceCallback ({}, &player);
     devicesInitialised = true;
 
-    restoreAudioSetup (enableAudioInput, preferredDefaultDeviceName);
+    deviceAvailability.startWatching (restoreAudioSetup (enableAudioInput, preferredDefaultDeviceName));
     restorePluginState();
     startProcessing();
 
@@ -97,7 +98,7 @@ void StandalonePluginHolder::init (bool enableAudioInput, const String& preferre
     deviceManager.addChangeListener (&deviceSetupWatcher);
 }
 
-void StandalonePluginHolder::restoreAudioSetup (bool enableAudioInput, const String& preferredDefaultDeviceName)
+String StandalonePluginHolder::restoreAudioSetup (bool enableAudioInput, const String& preferredDefaultDeviceName)
 {
     std::unique_ptr<XmlElement> savedState;
 
@@ -111,11 +112,23 @@ void StandalonePluginHolder::restoreAudioSetup (bool enableAudioInput, const Str
     const int numInputs  = enableAudioInput ? config.inputChannels : 0;
     const int numOutputs = config.outputChannels;
 
-    // The error text is not shown: without a device the app keeps running
-    // silently and the user can choose one in the settings dialog.
+    // Without a device the app keeps running and says so; the user can
+    // choose one in the settings dialog.
     sorvenax::routeJackMessages();
-    deviceManager.initialise (jmax (0, numInputs), jmax (0, numOutputs), savedState.get(),
-                              true, preferredDefaultDeviceName, nullptr);
+
+    std::optional<AudioDeviceManager::AudioDeviceSetup> jackSetup;
+
+    if (savedState == nullptr && preferredDefaultDeviceName.isEmpty())
+        jackSetup = sorvenax::openJackWhenAServerAnswers (deviceManager);
+
+    // A JACK setup whose server is not there yet is waited for, not replaced.
+    const bool openAnotherOnFailure = ! sorvenax::JackServerReturn::noServerForStoredJackSetup (deviceManager, savedState.get());
+
+    const auto error = deviceManager.initialise (jmax (0, numInputs), jmax (0, numOutputs), savedState.get(),
+                                                 openAnotherOnFailure, preferredDefaultDeviceName,
+                                                 jackSetup.has_value() ? &*jackSetup : nullptr);
+    jackServerReturn.startWatching (jmax (0, numInputs), jmax (0, numOutputs));
+    return error;
 }
 
 void StandalonePluginHolder::storeAudioSetup()
@@ -274,6 +287,7 @@ void StandalonePluginHolder::audioDeviceAboutToStart (AudioIODevice* device)
     // The player has just fitted the processor's channels to this device.
     auto* playing = player.getCurrentProcessor();
     monoOutputSpread.setProcessorOutputs (playing != nullptr ? playing->getTotalNumOutputChannels() : 0);
+    deviceAvailability.deviceStarted();
 }
 
 void StandalonePluginHolder::audioDeviceStopped()
@@ -281,6 +295,7 @@ void StandalonePluginHolder::audioDeviceStopped()
     player.setMidiOutput (nullptr);
     player.audioDeviceStopped();
     silenceBuffer.setSize (0, 0);
+    deviceAvailability.deviceStopped();
 }
 
 //==============================================================================

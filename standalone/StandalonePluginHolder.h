@@ -1,6 +1,8 @@
 #pragma once
 
 #include "CallbackMaxSizeEnforcer.h"
+#include "audio/AudioDeviceAvailability.h"
+#include "audio/JackServerReturn.h"
 #include "audio/MonoOutputSpread.h"
 #include "settings/ChangeCallback.h"
 #include "settings/PluginStateWatcher.h"
@@ -60,6 +62,9 @@ public:
 
     bool isInputMuted() const noexcept          { return inputMuted.load(); }
 
+    // Empty while the audio device plays; otherwise a line for the window.
+    Value& getAudioDeviceProblem() noexcept     { return deviceAvailability.getProblem(); }
+
     //==============================================================================
     PropertySet* settings = nullptr;
     std::unique_ptr<AudioProcessor> processor;
@@ -73,9 +78,11 @@ public:
     AudioBuffer<float> silenceBuffer { 0, 0 };
     CallbackMaxSizeEnforcer sizeEnforcer { *this };
     sorvenax::MonoOutputSpread monoOutputSpread;
+    sorvenax::AudioDeviceAvailability deviceAvailability { deviceManager };
+    sorvenax::JackServerReturn jackServerReturn { deviceManager, deviceAvailability.getProblem() };
 
 private:
-    void restoreAudioSetup (bool enableAudioInput, const String& preferredDefaultDeviceName);
+    String restoreAudioSetup (bool enableAudioInput, const String& preferredDefaultDeviceName);
     void storeAudioSetup();
     void restorePluginState();
     void setRefusedStateAside();

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
@@ -141,7 +142,7 @@ void JackServer::giveNameBack()
     name.clear();
 }
 
-JackServer::JackServer()
+JackServer::JackServer (When when)
 {
     JackTurns::beginServerTurn();
 
@@ -151,6 +152,9 @@ JackServer::JackServer()
     {
         if (! takeName (index))
             continue;
+
+        if (when == When::later)
+            return;
 
         const auto outcome = startUnderTakenName();
 
@@ -177,6 +181,33 @@ JackServer::JackServer()
         error = "no free JACK server name for the tests";
 }
 
+bool JackServer::start (int framesPerPeriod)
+{
+    if (running || name.empty())
+        return running;
+
+    periodFrames = framesPerPeriod;
+
+    if (startUnderTakenName() == Start::registryFull)
+    {
+        reclaimPlacesOfServersThatDied();
+        startUnderTakenName();
+    }
+
+    return running;
+}
+
+void JackServer::kill (int signal)
+{
+    if (jackd.isRunning())
+    {
+        ::kill (jackd.getPid(), signal);
+        jackd.waitForExit (10000);
+    }
+
+    running = false;
+}
+
 JackServer::Start JackServer::startUnderTakenName()
 {
     logPath = "/tmp/" + name + "-" + std::to_string (getpid()) + ".log";
@@ -184,7 +215,7 @@ JackServer::Start JackServer::startUnderTakenName()
     error.clear();
 
     if (! jackd.start ({ "jackd", "--no-realtime", "-t", "10000", "-n", juce::String (name),
-                         "-d", "dummy", "-r", "44100", "-p", "512" },
+                         "-d", "dummy", "-r", "44100", "-p", juce::String (periodFrames) },
                        {}, juce::File (logPath)))
     {
         error = "cannot start jackd (is jackd2 installed?)";

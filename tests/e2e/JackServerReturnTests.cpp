@@ -1,0 +1,209 @@
+// The real application when the JACK server goes and comes back, as when a
+// musician restarts it from a JACK control program or it crashes, and when
+// the application is started before the server: its ports come back with
+// their connections, to the sound card's ports and to other programs', and
+// it plays again with no click of the user. What the user chose stays stored.
+#include "support/AppUnderTest.h"
+#include "support/JackNoteSender.h"
+#include "support/JackPortMonitor.h"
+#include "support/JackServer.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <map>
+#include <memory>
+#include <set>
+
+using namespace sorvenax;
+
+namespace
+{
+    constexpr int startTimeoutMs = 30000;
+    const juce::String chosenSetup ("<DEVICESETUP deviceType=\"JACK\" audioOutputDeviceName=\"system\" "
+                                    "audioInputDeviceName=\"\" audioDeviceRate=\"44100.0\" audioDeviceOutChans=\"11\"/>");
+
+    using Connections = std::map<juce::String, std::set<juce::String>>;
+
+    Connections connectionsOn (const JackServer& jack)
+    {
+        Connections connections;
+        juce::String port;
+
+        if (auto listing = SpawnedProcess::run ({ "jack_lsp", "-c", "-s", juce::String (jack.getName()) }))
+        {
+            for (auto& line : juce::StringArray::fromLines (*listing))
+            {
+                if (line.trim().isEmpty())
+                    continue;
+
+                if (line.startsWithChar (' '))
+                    connections[port].insert (line.trim());
+                else
+                    connections[port = line.trim()];
+            }
+        }
+
+        return connections;
+    }
+
+    bool connected (const Connections& connections, const juce::String& port, const juce::String& other)
+    {
+        const auto found = connections.find (port);
+        return found != connections.end() && found->second.count (other) > 0;
+    }
+
+    juce::String describe (const Connections& connections)
+    {
+        juce::String text;
+
+        for (const auto& [port, others] : connections)
+        {
+            text << port << " ->";
+
+            for (auto& other : others)
+                text << " " << other;
+
+            text << "\n";
+        }
+
+        return text;
+    }
+
+    int countLines (const juce::String& text, const juce::String& part)
+    {
+        int count = 0;
+
+        for (auto& line : juce::StringArray::fromLines (text))
+            count += line.contains (part) ? 1 : 0;
+
+        return count;
+    }
+
+    // The programs of a patch bay: a sequencer into the synth, a meter after it.
+    struct OtherPrograms
+    {
+        explicit OtherPrograms (const JackServer& jack)
+            : monitor (jack.getName(), 2), sender (jack.getName()) {}
+
+        JackPortMonitor monitor;
+        JackNoteSender sender;
+    };
+
+    // A note from the sequencer is heard at the meter.
+    ::testing::AssertionResult playsANote (OtherPrograms& programs)
+    {
+        programs.monitor.restartMeasurement();
+
+        if (programs.sender.sendInOneCycle ({ { 0, { 0x90, 60, 100 } } }) != 1)
+            return ::testing::AssertionFailure() << "the note was not sent";
+
+        if (! waitUntil ([&] { return programs.monitor.getPeak() > 0.01f; }, 10000))
+            return ::testing::AssertionFailure() << "no sound at the meter: peak " << programs.monitor.getPeak();
+
+        programs.sender.sendInOneCycle ({ { 0, { 0x80, 60, 0 } } });
+        return ::testing::AssertionSuccess();
+    }
+
+    // A sound card that opens and plays (into nothing), for ALSA to offer
+    // in JACK's place. ALSA reads it from the private $HOME.
+    void listASoundCard (const AppUnderTest& app)
+    {
+        app.getHome().getChildFile (".asoundrc")
+            .replaceWithText ("pcm.quietcard {\n"
+                              "    type null\n"
+                              "    hint { show on description \"A sound card that plays into nothing\" }\n"
+                              "}\n");
+    }
+
+    bool hasItsConnections (const Connections& c)
+    {
+        return connected (c, "SorvenaX:out_1", "system:playback_1") && connected (c, "SorvenaX:out_2", "system:playback_2")
+                 && connected (c, "SorvenaX:out_1", "sorvenax-monitor:in_1") && connected (c, "SorvenaX:out_2", "sorvenax-monitor:in_2")
+                 && connected (c, "SorvenaX:midi_in", "sorvenax-notes:midi_out");
+    }
+}
+
+// Killed as a crash would; stopped by SIGTERM as a JACK control program does
+// to start it again with another period.
+class JackServerReturn : public ::testing::TestWithParam<int> {};
+
+TEST_P (JackServerReturn, ThePortsComeBackConnectedAndTheSoundPlaysAgain)
+{
+    XvfbServer x;
+    ASSERT_TRUE (x.isRunning());
+    JackServer jack;
+    ASSERT_TRUE (jack.isRunning()) << jack.getStartError();
+
+    AppUnderTest app;
+    app.writeSettings ([] { juce::StringPairArray s; s.set ("audioSetup", chosenSetup); return s; }());
+    ASSERT_TRUE (app.start (x, { { "JACK_DEFAULT_SERVER", juce::String (jack.getName()) }, { "JACK_NO_START_SERVER", "1" } }));
+    ASSERT_TRUE (app.waitForMainWindow (startTimeoutMs).has_value()) << app.getOutput();
+    ASSERT_TRUE (waitUntil ([&] { return connected (connectionsOn (jack), "SorvenaX:out_1", "system:playback_1"); }, 60000))
+        << describe (connectionsOn (jack)) << app.getOutput();
+
+    // Connected by the user in a patch bay.
+    auto programs = std::make_unique<OtherPrograms> (jack);
+    ASSERT_TRUE (programs->monitor.connectFrom ("SorvenaX:out_1", 0));
+    ASSERT_TRUE (programs->monitor.connectFrom ("SorvenaX:out_2", 1));
+    ASSERT_TRUE (programs->sender.connectTo ("SorvenaX:midi_in"));
+    ASSERT_TRUE (playsANote (*programs));
+
+    jack.kill (GetParam());
+    programs.reset();
+    EXPECT_TRUE (waitUntil ([&] { return countLines (app.getOutput(), "is not available") == 1; }, 10000)) << app.getOutput();
+
+    ASSERT_TRUE (jack.start (GetParam() == SIGKILL ? 512 : 256)) << jack.getStartError();
+
+    // The application's own ports and the sound card's first; the other
+    // programs start again after the server, and the application connects
+    // them once their ports are there.
+    EXPECT_TRUE (waitUntil ([&] { return connected (connectionsOn (jack), "SorvenaX:out_1", "system:playback_1"); }, 10000))
+        << describe (connectionsOn (jack)) << app.getOutput();
+    programs = std::make_unique<OtherPrograms> (jack);
+    ASSERT_TRUE (programs->monitor.isActive() && programs->sender.isActive());
+    EXPECT_TRUE (waitUntil ([&] { return hasItsConnections (connectionsOn (jack)); }, 10000))
+        << describe (connectionsOn (jack)) << app.getOutput();
+    EXPECT_TRUE (playsANote (*programs));
+
+    EXPECT_EQ (countLines (app.getOutput(), "is not available"), 1) << app.getOutput();
+    EXPECT_EQ (countLines (app.getOutput(), "the sound is back"), 1) << app.getOutput();
+
+    const auto exitCode = app.closeWithTheCloseButton();
+    ASSERT_TRUE (exitCode.has_value()) << app.describeWhyItDidNotClose() << app.getOutput();
+    EXPECT_EQ (*exitCode, 0);
+    EXPECT_EQ (app.readSettings()["audioSetup"], chosenSetup);
+}
+
+INSTANTIATE_TEST_SUITE_P (Endings, JackServerReturn, ::testing::Values (SIGKILL, SIGTERM),
+                          [] (const ::testing::TestParamInfo<int>& param) { return param.param == SIGKILL ? "killed" : "stopped"; });
+
+TEST (JackServerLater, AnApplicationStartedBeforeTheServerPlaysOnceItIsThere)
+{
+    XvfbServer x;
+    ASSERT_TRUE (x.isRunning());
+    JackServer jack (JackServer::When::later);
+
+    // A sound card is there all along: the application waits for JACK anyway.
+    AppUnderTest app;
+    listASoundCard (app);
+    app.writeSettings ([] { juce::StringPairArray s; s.set ("audioSetup", chosenSetup); return s; }());
+    ASSERT_TRUE (app.start (x, { { "JACK_DEFAULT_SERVER", juce::String (jack.getName()) }, { "JACK_NO_START_SERVER", "1" } }));
+    ASSERT_TRUE (app.waitForMainWindow (startTimeoutMs).has_value()) << app.getOutput();
+    juce::Thread::sleep (5000);
+    EXPECT_TRUE (app.isRunning()) << app.describeEnding() << app.getOutput();
+
+    ASSERT_TRUE (jack.start()) << jack.getStartError();
+    EXPECT_TRUE (waitUntil ([&] { return connected (connectionsOn (jack), "SorvenaX:out_1", "system:playback_1"); }, 10000))
+        << describe (connectionsOn (jack)) << app.getOutput();
+
+    OtherPrograms programs (jack);
+    ASSERT_TRUE (programs.monitor.connectFrom ("SorvenaX:out_1", 0));
+    ASSERT_TRUE (programs.sender.connectTo ("SorvenaX:midi_in"));
+    EXPECT_TRUE (playsANote (programs));
+
+    const auto exitCode = app.closeWithTheCloseButton();
+    ASSERT_TRUE (exitCode.has_value()) << app.describeWhyItDidNotClose() << app.getOutput();
+    EXPECT_EQ (*exitCode, 0);
+    EXPECT_EQ (app.readSettings()["audioSetup"], chosenSetup);
+}
