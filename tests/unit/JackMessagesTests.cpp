@@ -65,7 +65,7 @@ TEST (JackMessages, NoServerIsSilentAndAStaleServerSocketIsStillReported)
     close (fd);
 
     const auto reported = stderrOfClientOpen (stale);
-    juce::File (socketPath).deleteFile();
+    ::unlink (socketPath.toRawUTF8());
 
     EXPECT_TRUE (reported.contains ("Cannot connect to server socket err = Connection refused")) << reported;
     EXPECT_FALSE (reported.contains ("Init not done")) << reported;
