@@ -332,6 +332,33 @@ INSTANTIATE_TEST_SUITE_P (Cases, FaultMatrix, ::testing::Range<size_t> (0, numFa
 
 //==============================================================================
 // Quit requests from the platform (SIGTERM at logout) while something modal is open.
+namespace
+{
+// Voluntary context switches of all the process's threads: each sleep and
+// each wait that ends is one. A loop that sleeps 1 ms between looks makes
+// about a thousand a second; the idle window, about a hundred.
+double wakeUpsPerSecond (pid_t pid, int overMs)
+{
+    const auto count = [pid]
+    {
+        long long total = 0;
+
+        for (const auto& task : juce::File ("/proc/" + juce::String ((int) pid) + "/task").findChildFiles (juce::File::findDirectories, false))
+            for (auto& line : juce::StringArray::fromLines (task.getChildFile ("status").loadFileAsString()))
+                if (line.startsWith ("voluntary_ctxt_switches:"))
+                    total += line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue();
+
+        return total;
+    };
+
+    const auto before = count();
+    juce::Thread::sleep (overMs);
+    return (double) (count() - before) * 1000.0 / overMs;
+}
+
+constexpr double busyWakeUpsPerSecond = 400.0;
+}
+
 class QuitWhileModal : public ::testing::Test
 {
 protected:
@@ -359,6 +386,8 @@ protected:
             return modalWindowName.isNotEmpty() ? x.findVisibleWindowNamed (modalWindowName).has_value()
                                                 : app.findVisibleWindows().size() > windowsBefore;
         }, 10000)) << "nothing modal opened";
+
+        EXPECT_LT (wakeUpsPerSecond (pid, 2000), busyWakeUpsPerSecond) << "busy while it waits for the user";
 
         ::kill (pid, SIGTERM);
 
@@ -414,6 +443,7 @@ TEST_F (QuitWhileModal, MissingSynthAlertShowing)
     ASSERT_TRUE (waitUntil ([&] { return x.findVisibleWindowNamed ("Sorvena").has_value(); }, startTimeoutMs))
         << "no alert came up\n" << app.getOutput();
     juce::Thread::sleep (300);
+    EXPECT_LT (wakeUpsPerSecond (app.getPid(), 2000), busyWakeUpsPerSecond) << "busy while it waits for the user";
     ASSERT_TRUE (app.sendSignal (SIGTERM));
 
     const auto exitCode = app.waitForExit (10000);
