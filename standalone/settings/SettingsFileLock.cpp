@@ -25,6 +25,8 @@ SettingsFileLock::Outcome SettingsFileLock::enter (int timeoutMs)
     jassert (fd < 0);
     problem.clear();
 
+    // At a first start nothing has made the settings folder yet.
+    file.getParentDirectory().createDirectory();
     fd = ::open (file.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
 
     if (fd < 0)

@@ -47,4 +47,8 @@ TEST (FirstStart, WithoutJackIsQuietAndTheWindowHasTheApplicationsNameAndIcon)
 
     for (auto* jackText : { "Cannot connect to server", "jack server is not running", "JackShmReadWritePtr" })
         EXPECT_FALSE (output.contains (jackText)) << output;
+
+    // The first save makes the settings folder, and its lock with it.
+    EXPECT_FALSE (output.contains ("without a lock")) << output;
+    EXPECT_TRUE (app.getSettingsFile().getSiblingFile ("SorvenaX.settings.lock").existsAsFile());
 }
