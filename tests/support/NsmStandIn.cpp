@@ -23,8 +23,11 @@ NsmStandIn::NsmStandIn() : Thread ("NSM stand-in")
 NsmStandIn::~NsmStandIn()
 {
     stop();
-    receiver.removeListener (this);
+
+    // The receiver's thread calls the listener: it has ended before the
+    // listener goes.
     receiver.disconnect();
+    receiver.removeListener (this);
 }
 
 void NsmStandIn::stop()
