@@ -1,6 +1,8 @@
 #include "DisplayLossHandler.h"
 
-#include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
+
+#include <atomic>
 
 #if JUCE_LINUX || JUCE_BSD
  #include <dlfcn.h>
@@ -21,16 +23,44 @@ namespace
         return lastWords;
     }
 
-    int handleDisplayLoss (void*)
+    std::atomic<bool> watchdogSet { false }, lastWordsBegun { false };
+
+    [[noreturn]] void waitForTheEnd()
     {
-        // The default action of SIGALRM ends the process: a last save that
-        // hangs cannot keep it alive.
-        ::alarm (5);
+        for (;;)
+            ::pause();
+    }
+
+    // On the message thread, where the app's objects are used. Said once: a
+    // second connection lost meanwhile waits for the end.
+    [[noreturn]] void sayLastWordsAndEnd()
+    {
+        if (lastWordsBegun.exchange (true))
+            waitForTheEnd();
 
         if (auto& lastWords = lastWordsOnDisplayLoss())
             lastWords();
 
         ::_exit (1);
+    }
+
+    // Xlib calls this on whatever thread used the broken connection: the
+    // app's own on the message thread, or a synth's own connection on the
+    // synth's thread. Xlib ends the process when it returns, so it never does.
+    int handleDisplayLoss (void*)
+    {
+        // The default action of SIGALRM ends the process: a last save that
+        // hangs, or a message thread that never comes, cannot keep it alive.
+        if (! watchdogSet.exchange (true))
+            ::alarm (5);
+
+        auto* messageManager = MessageManager::getInstanceWithoutCreating();
+
+        if (messageManager == nullptr || messageManager->isThisTheMessageThread())
+            sayLastWordsAndEnd();
+
+        MessageManager::callAsync ([] { sayLastWordsAndEnd(); });
+        waitForTheEnd();
     }
 }
 
