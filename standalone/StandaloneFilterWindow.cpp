@@ -1,6 +1,7 @@
 #include "StandaloneFilterWindow.h"
 #include "MainContentComponent.h"
 #include "linux/ApplicationIcon.h"
+#include "settings/SettingsFileSaver.h"
 #include "settings/SettingsKeys.h"
 
 #include <limits>
@@ -68,11 +69,12 @@ StandaloneFilterWindow::StandaloneFilterWindow (const String& title,
 
 StandaloneFilterWindow::~StandaloneFilterWindow()
 {
+    const bool movedSinceStored = moveEndTimer.isTimerRunning();
     moveEndTimer.stopTimer();
 
     if (pluginHolder != nullptr)
     {
-        storePosition();
+        storePosition (movedSinceStored);
         pluginHolder->stopProcessing();
     }
 
@@ -187,19 +189,30 @@ void StandaloneFilterWindow::placeWindow()
     hasBeenPlaced = true;
 }
 
-void StandaloneFilterWindow::storePosition()
+void StandaloneFilterWindow::storePosition (bool movedSinceStored)
 {
     if (hasBeenPlaced && pluginHolder != nullptr && pluginHolder->settings != nullptr)
     {
-        pluginHolder->settings->setValue (sorvenax::SettingsKeys::windowX, getX());
-        pluginHolder->settings->setValue (sorvenax::SettingsKeys::windowY, getY());
+        auto& settings = *pluginHolder->settings;
+
+        // Left where it was placed: another copy's user may have put theirs since.
+        if (! movedSinceStored)
+        {
+            sorvenax::SettingsFileSaver::storeUntouched (settings, sorvenax::SettingsKeys::windowX, getX());
+            sorvenax::SettingsFileSaver::storeUntouched (settings, sorvenax::SettingsKeys::windowY, getY());
+            return;
+        }
+
+        settings.setValue (sorvenax::SettingsKeys::windowX, getX());
+        settings.setValue (sorvenax::SettingsKeys::windowY, getY());
     }
 }
 
 void StandaloneFilterWindow::storeSettingsBeforeEnding()
 {
+    const bool movedSinceStored = moveEndTimer.isTimerRunning();
     moveEndTimer.stopTimer();
-    storePosition();
+    storePosition (movedSinceStored);
 
     if (pluginHolder != nullptr)
         pluginHolder->savePluginState();

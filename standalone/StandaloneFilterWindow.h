@@ -116,7 +116,7 @@ private:
     void resetToDefaults();
     void placeWindow();
     std::optional<Point<int>> getStoredPosition() const;
-    void storePosition();
+    void storePosition (bool movedSinceStored = true);
     void showNativeNameAndIcon();
 
     // Stores the position once the window has come to rest after a move.

@@ -2,6 +2,7 @@
 #include "SettingsComponent.h"
 #include "audio/JackFirstOnFirstStart.h"
 #include "linux/JackMessages.h"
+#include "settings/SettingsFileSaver.h"
 #include "settings/SettingsKeys.h"
 #include "settings/UnreadableSettingsCopy.h"
 #include "../wrapper/state/Base64StateText.h"
@@ -136,12 +137,17 @@ void StandalonePluginHolder::storeAudioSetup()
     if (settings == nullptr)
         return;
 
+    // Nothing chosen, or the input muted as by default: another copy's
+    // choice, written since this one read the file, is the one to keep.
     if (auto xml = deviceManager.createStateXml())
         settings->setValue (sorvenax::SettingsKeys::audioSetup, xml->toString (XmlElement::TextFormat().singleLine().withoutHeader()));
     else
-        settings->setValue (sorvenax::SettingsKeys::audioSetup, var (String()));
+        sorvenax::SettingsFileSaver::storeUntouched (*settings, sorvenax::SettingsKeys::audioSetup, var (String()));
 
-    settings->setValue (sorvenax::SettingsKeys::shouldMuteInput, (bool) muteInputValue.getValue());
+    if ((bool) muteInputValue.getValue())
+        sorvenax::SettingsFileSaver::storeUntouched (*settings, sorvenax::SettingsKeys::shouldMuteInput, true);
+    else
+        settings->setValue (sorvenax::SettingsKeys::shouldMuteInput, false);
 }
 
 void StandalonePluginHolder::restorePluginState()
@@ -186,10 +192,15 @@ void StandalonePluginHolder::storePluginState (bool alsoWhenMissingFromFile)
     processor->getStateInformation (data);
 
     // A stored state that still holds is not written again: another copy of
-    // the app may have stored its own since. At quit it is written only when
-    // the file has none at all.
-    if (data == lastStoredState && (! alsoWhenMissingFromFile || settings->containsKey (sorvenax::SettingsKeys::filterState)))
+    // the app may have stored its own since. At quit the sound this copy
+    // started with fills in a file that has none at all.
+    if (data == lastStoredState)
+    {
+        if (alsoWhenMissingFromFile && ! settings->containsKey (sorvenax::SettingsKeys::filterState))
+            sorvenax::SettingsFileSaver::storeUntouched (*settings, sorvenax::SettingsKeys::filterState, data.toBase64Encoding());
+
         return;
+    }
 
     settings->setValue (sorvenax::SettingsKeys::filterState, data.toBase64Encoding());
     lastStoredState = std::move (data);

@@ -26,6 +26,32 @@ File SettingsFileSaver::lockFileFor (const File& settingsFile)
     return settingsFile.getSiblingFile (settingsFile.getFileName() + ".lock");
 }
 
+// Every saver of this process, for storeUntouched(); message thread only.
+static Array<SettingsFileSaver*>& runningSavers()
+{
+    static Array<SettingsFileSaver*> savers;
+    return savers;
+}
+
+void SettingsFileSaver::storeUntouched (PropertySet& settingsToStoreIn, const String& key, const var& value)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    if (! settingsToStoreIn.containsKey (key))
+    {
+        for (auto* saver : runningSavers())
+        {
+            if (static_cast<PropertySet*> (&saver->settings) == &settingsToStoreIn)
+            {
+                saver->noteUntouched (key, value);
+                return;
+            }
+        }
+    }
+
+    settingsToStoreIn.setValue (key, value);
+}
+
 // The framework's lock keeps its file under /var/tmp by name; an absolute
 // name puts it beside the settings, where only this user can reach it.
 SettingsFileSaver::SettingsFileSaver (PropertiesFile& settingsToSave,
@@ -45,10 +71,12 @@ SettingsFileSaver::SettingsFileSaver (PropertiesFile& settingsToSave,
 
     removeLeftoverTemporaryFiles();
     settings.addChangeListener (this);
+    runningSavers().add (this);
 }
 
 SettingsFileSaver::~SettingsFileSaver()
 {
+    runningSavers().removeAllInstancesOf (this);
     settings.removeChangeListener (this);
 }
 
@@ -118,6 +146,18 @@ void SettingsFileSaver::noteChangedKeys()
             changedSinceSync.addIfNotAlreadyThere (key);
 
     lastSeen = current;
+}
+
+void SettingsFileSaver::noteUntouched (const String& key, const var& value)
+{
+    // What changed before stays a change: a key this copy removed (a reset)
+    // and then stored again is written.
+    noteChangedKeys();
+    settings.setValue (key, value);
+    lastSeen.set (key, settings.getValue (key));
+
+    if (! changedSinceSync.contains (key))
+        untouchedSinceSync.addIfNotAlreadyThere (key);
 }
 
 void SettingsFileSaver::changeListenerCallback (ChangeBroadcaster*)
@@ -191,13 +231,18 @@ bool SettingsFileSaver::write (int lockTimeoutMs, bool evenWithoutLock)
     noteChangedKeys();
     const auto current = settings.getAllProperties();
 
-    StringArray changedKeys, removedKeys;
+    StringArray changedKeys, removedKeys, untouchedKeys;
 
     for (auto& key : changedSinceSync)
         (current.containsKey (key) ? changedKeys : removedKeys).add (key);
 
-    if (changedKeys.isEmpty() && removedKeys.isEmpty())
+    for (auto& key : untouchedSinceSync)
+        if (current.containsKey (key) && ! changedSinceSync.contains (key))
+            untouchedKeys.add (key);
+
+    if (changedKeys.isEmpty() && removedKeys.isEmpty() && untouchedKeys.isEmpty())
     {
+        untouchedSinceSync.clear();
         settings.setNeedsToBeSaved (false);
         return true;
     }
@@ -210,7 +255,7 @@ bool SettingsFileSaver::write (int lockTimeoutMs, bool evenWithoutLock)
     if (lockOutcome == SettingsFileLock::Outcome::heldByAnotherCopy && ! evenWithoutLock)
         return false;
 
-    bool written = false;
+    bool written = true, saved = false;
     const auto target = resolveLinks (settings.getFile());
 
     {
@@ -219,17 +264,24 @@ bool SettingsFileSaver::write (int lockTimeoutMs, bool evenWithoutLock)
         // What is on disk cannot be read: nothing of another copy's to keep.
         if (! onDisk.isValidFile())
             changedKeys = current.getAllKeys();
+        else
+            for (auto& key : untouchedKeys)
+                if (! onDisk.containsKey (key))   // no other copy wrote it since this one read the file
+                    changedKeys.add (key);
 
-        for (auto& key : changedKeys)
-            onDisk.setValue (key, current[key]);
+        if (changedKeys.size() + removedKeys.size() > 0)
+        {
+            for (auto& key : changedKeys)
+                onDisk.setValue (key, current[key]);
 
-        for (auto& key : removedKeys)
-            onDisk.removeValue (key);
+            for (auto& key : removedKeys)
+                onDisk.removeValue (key);
 
-        written = onDisk.save();
+            written = saved = onDisk.save();
 
-        if (! written)
-            noteFailure (describeWhyWriteFails (target, (size_t) onDisk.createXml ("PROPERTIES")->toString().getNumBytesAsUTF8()));
+            if (! written)
+                noteFailure (describeWhyWriteFails (target, (size_t) onDisk.createXml ("PROPERTIES")->toString().getNumBytesAsUTF8()));
+        }
     }
 
     if (locked)
@@ -238,10 +290,11 @@ bool SettingsFileSaver::write (int lockTimeoutMs, bool evenWithoutLock)
     if (written)
     {
         changedSinceSync.clear();
+        untouchedSinceSync.clear();
         settings.setNeedsToBeSaved (false);
         saveProblem = String();
 
-        if (lockOutcome == SettingsFileLock::Outcome::unavailable)
+        if (saved && lockOutcome == SettingsFileLock::Outcome::unavailable)
             noteWrittenWithoutLock();
     }
 

@@ -16,7 +16,9 @@ namespace sorvenax
 // wrote the file, over what is on disk at that moment, under a lock that
 // every copy takes; where both changed a key, the later save wins. A key
 // changed and changed back in between is written too: the file may hold
-// the other copy's value by now. A
+// the other copy's value by now. A value stored through storeUntouched()
+// (one this copy's user never chose, for a key it never read) fills in
+// the file only where no other copy has written that key. A
 // symbolic link is followed, so the write lands in the file it points to.
 // Each write goes to a temporary file that is synced and renamed over the
 // old one: the file on disk is always whole. A write that fails is told
@@ -49,6 +51,14 @@ public:
     // The lock beside the settings file; two copies with the same file share it.
     static juce::File lockFileFor (const juce::File& settingsFile);
 
+    // Stores a value this copy's user never chose (a default, or where the
+    // copy placed its window by itself). For a key the settings do not hold
+    // yet, a save writes it only where the file still has none, so a first
+    // start leaves a complete file without overwriting what another copy's
+    // user did meanwhile; for a key they hold, it is stored as any value is.
+    // Settings that no saver writes simply take the value.
+    static void storeUntouched (juce::PropertySet& settings, const juce::String& key, const juce::var& value);
+
 private:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void timerCallback() override;
@@ -56,6 +66,7 @@ private:
     bool write (int lockTimeoutMs, bool evenWithoutLock);
     void removeLeftoverTemporaryFiles();
     void noteChangedKeys();
+    void noteUntouched (const juce::String& key, const juce::var& value);
     void noteFailure (const juce::String& reason);
     void noteWrittenWithoutLock();
 
@@ -70,6 +81,9 @@ private:
 
     // Every key this copy changed since it last read or wrote the file.
     juce::StringArray changedSinceSync;
+
+    // Keys stored through storeUntouched() since then, and not changed after.
+    juce::StringArray untouchedSinceSync;
     SettingsFileLock lock;
     juce::Value saveProblem;
     juce::String unsavedRunSaidFor;    // the reason the last "not saved" line gave

@@ -134,14 +134,31 @@ INSTANTIATE_TEST_SUITE_P (Endings, EndingKeepsTheSound, ::testing::Values (
     });
 
 //==============================================================================
-// Copy A changes the sound and quits; copy B, only moved, quits later. Each
-// one's change survives the other's quit.
-TEST (TwoCopies, EachOnesChangeSurvivesTheOthersQuit)
+// Copy A changes the sound, copy B is only moved; then both quit. Each one's
+// change survives the other's quit, in either order, with an earlier run's
+// file or in a new home, where neither copy read a key the other then wrote.
+struct TwoCopiesRun
 {
+    const char* name;
+    bool earlierRunsFile;
+    bool bothRunningSavesFirst;     // otherwise A's edit reaches the file only at its quit
+    bool aClosesFirst;
+};
+
+void PrintTo (const TwoCopiesRun& run, std::ostream* os)   { *os << run.name; }
+
+class TwoCopies : public ::testing::TestWithParam<TwoCopiesRun> {};
+
+TEST_P (TwoCopies, EachOnesChangeSurvivesTheOthersQuit)
+{
+    const auto& run = GetParam();
     XvfbServer x;
     ASSERT_TRUE (x.isRunning());
     AppUnderTest a;
-    writeEarlierRun (a);
+
+    if (run.earlierRunsFile)
+        writeEarlierRun (a);
+
     AppUnderTest b (a);
 
     auto windowA = startAndWaitForWindow (a, x);
@@ -160,16 +177,47 @@ TEST (TwoCopies, EachOnesChangeSurvivesTheOthersQuit)
     ASSERT_GT (movedB->getY(), windowB->getY() + 100) << "the window was not moved";
 
     turnTheVolumeKnob (x, *windowA);
-    ASSERT_EQ (a.closeWithTheCloseButton(), 0) << a.describeWhyItDidNotClose();
-    const auto soundOfA = storedSound (a);
-    ASSERT_NE (soundOfA, earlierSound()) << "A's edit did not take";
+    juce::String soundOfA;
 
-    ASSERT_EQ (b.closeWithTheCloseButton(), 0) << b.describeWhyItDidNotClose();
+    if (run.bothRunningSavesFirst)
+    {
+        ASSERT_TRUE (waitUntil ([&]
+                                {
+                                    const auto stored = a.readSettings();
+                                    return stored["windowY"] == juce::String (movedB->getY())
+                                        && stored["filterState"].isNotEmpty() && stored["filterState"] != earlierSound();
+                                }, 20000)) << a.readSettings().getDescription();
+        soundOfA = storedSound (a);
+    }
+
+    for (auto* app : run.aClosesFirst ? std::vector<AppUnderTest*> { &a, &b } : std::vector<AppUnderTest*> { &b, &a })
+    {
+        ASSERT_EQ (app->closeWithTheCloseButton(), 0) << (app == &a ? "A: " : "B: ") << app->describeWhyItDidNotClose();
+
+        if (app == &a && soundOfA.isEmpty())
+            soundOfA = storedSound (a);
+    }
+
+    ASSERT_TRUE (soundOfA.isNotEmpty());
+    ASSERT_NE (soundOfA, earlierSound()) << "A's edit did not take";
 
     const auto stored = a.readSettings();
     EXPECT_EQ (stored["filterState"], soundOfA) << "B undid A's sound";
-    EXPECT_EQ (stored["windowY"], juce::String (movedB->getY())) << "B's position, the later save";
+    EXPECT_EQ (stored["windowX"], juce::String (movedB->getX())) << "A undid B's move";
+    EXPECT_EQ (stored["windowY"], juce::String (movedB->getY())) << "A undid B's move";
+
+    for (auto* key : { "audioSetup", "shouldMuteInput" })
+        EXPECT_TRUE (stored.containsKey (key)) << key;
 }
+
+INSTANTIATE_TEST_SUITE_P (Homes, TwoCopies, ::testing::Values (
+    TwoCopiesRun { "an earlier run's file, A quits first",  true,  false, true },
+    TwoCopiesRun { "a new home, A quits first",             false, true,  true },
+    TwoCopiesRun { "a new home, B quits first",             false, true,  false }),
+    [] (const auto& testInfo)
+    {
+        return juce::String (testInfo.param.name).retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789").toStdString();
+    });
 
 //==============================================================================
 // A knob dragged through 500 values is a handful of writes; then an idle

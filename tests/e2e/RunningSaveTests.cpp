@@ -131,6 +131,47 @@ TEST (SettingsFileSaver, AChangeAndBackAfterTheOtherCopysWriteIsWritten)
     EXPECT_EQ (onDisk (file), values ({ { "windowX", "100" }, { "filterState", "4.soundOfA" } }));
 }
 
+// Two copies in a new home: neither read a key from the file. What each
+// stores at its quit without its user having chosen it (where its window
+// was placed, its synth's first sound) fills in the file only where the
+// other copy wrote nothing; what its user changed is written as always.
+TEST (SettingsFileSaver, AValueNobodyChoseFillsInOnlyWhatNoOtherCopyWrote)
+{
+    TempFolder temp;
+    const auto file = temp.settingsFile();
+    PropertiesFile a (file, options), b (file, options);
+    SettingsFileSaver saverA (a, options, 3000), saverB (b, options, 3000);
+
+    b.setValue ("windowX", "500");
+    ASSERT_TRUE (saverB.saveIfNeeded());
+    a.setValue ("filterState", "4.soundOfA");
+    ASSERT_TRUE (saverA.saveIfNeeded());
+
+    SettingsFileSaver::storeUntouched (a, "windowX", "300");
+    SettingsFileSaver::storeUntouched (a, "audioSetup", "");
+    ASSERT_TRUE (saverA.saveBeforeExit());
+    SettingsFileSaver::storeUntouched (b, "filterState", "4.firstSoundOfB");
+    SettingsFileSaver::storeUntouched (b, "audioSetup", "<DEVICESETUP/>");
+    ASSERT_TRUE (saverB.saveBeforeExit());
+
+    EXPECT_EQ (onDisk (file), values ({ { "windowX", "500" }, { "filterState", "4.soundOfA" }, { "audioSetup", "" } }));
+
+    // A third copy that read the file: a key it holds is stored as any value
+    // is; one its user reset (removed) and that is stored again is written;
+    // and a value its user changes after an untouched one is a change.
+    PropertiesFile c (file, options);
+    SettingsFileSaver saverC (c, options, 3000);
+    SettingsFileSaver::storeUntouched (c, "windowX", "700");
+    c.removeValue ("filterState");
+    SettingsFileSaver::storeUntouched (c, "filterState", "4.defaultSound");
+    SettingsFileSaver::storeUntouched (c, "windowY", "40");
+    c.setValue ("windowY", "41");
+    writeFile (file, values ({ { "windowY", "9" } }));
+    ASSERT_TRUE (saverC.saveIfNeeded());
+
+    EXPECT_EQ (onDisk (file), values ({ { "windowX", "700" }, { "filterState", "4.defaultSound" }, { "audioSetup", "" }, { "windowY", "41" } }));
+}
+
 // The other copy holds the lock: a running save waits a little and tries
 // again later; the last save before exit writes all the same.
 TEST (SettingsFileSaver, ALockHeldElsewhereDelaysARunningSaveButNotTheLastOne)
