@@ -290,6 +290,14 @@ void StandaloneFilterWindow::resized()
     repaint();
 }
 
+void StandaloneFilterWindow::activeWindowStatusChanged()
+{
+    DocumentWindow::activeWindowStatusChanged();
+
+    if (pluginHolder != nullptr)
+        pluginHolder->noteWindowActive (isActiveWindow());
+}
+
 void StandaloneFilterWindow::closeButtonPressed()
 {
     if (closeButtonOnlyHides)

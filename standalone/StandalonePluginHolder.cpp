@@ -7,6 +7,7 @@
 #include "settings/UnreadableSettingsCopy.h"
 #include "../wrapper/state/Base64StateText.h"
 #include "../wrapper/HostedSynthLoader.h"
+#include "../wrapper/PluginProcessor.h"
 #include "../wrapper/state/SavedStateCheck.h"
 
 namespace juce
@@ -246,7 +247,8 @@ void StandalonePluginHolder::startProcessing()
         processor->getStateInformation (lastStoredState);
     }
 
-    stateWatcher.watch (processor.get());
+    auto* wrapper = dynamic_cast<WrapperProcessor*> (processor.get());
+    stateWatcher.watch (processor.get(), wrapper != nullptr ? &wrapper->getActivity() : nullptr);
 }
 
 void StandalonePluginHolder::stopProcessing()

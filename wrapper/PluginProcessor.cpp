@@ -144,6 +144,9 @@ void WrapperProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     if (auto* hostPlayHead = getPlayHead())
         hostedInstance->setPlayHead (hostPlayHead);
 
+    if (! midi.isEmpty())
+        activity.noteMidi();
+
     renderBuffer.renderInto (buffer, [&] (juce::AudioBuffer<float>& own) { hostedInstance->processBlock (own, midi); });
 }
 
@@ -151,6 +154,9 @@ void WrapperProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::Mi
 {
     if (auto* hostPlayHead = getPlayHead())
         hostedInstance->setPlayHead (hostPlayHead);
+
+    if (! midi.isEmpty())
+        activity.noteMidi();
 
     renderBuffer.renderInto (buffer, [&] (juce::AudioBuffer<double>& own) { hostedInstance->processBlock (own, midi); });
 }

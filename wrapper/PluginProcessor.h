@@ -1,5 +1,7 @@
 #pragma once
 
+#include "activity/SynthActivity.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "guards/PrivateRenderBuffer.h"
@@ -17,6 +19,9 @@ public:
     ~WrapperProcessor() override;
 
     juce::AudioPluginInstance* getHostedInstance() const noexcept   { return hostedInstance.get(); }
+
+    // MIDI that reached the synth, which may change its state unreported.
+    const sorvenax::SynthActivity& getActivity() const noexcept      { return activity; }
 
     //==============================================================================
     const juce::String getName() const override;
@@ -92,6 +97,7 @@ private:
 
     std::unique_ptr<juce::AudioPluginInstance> hostedInstance;
     std::unique_ptr<GestureForwarder> gestureForwarder;
+    sorvenax::SynthActivity activity;
     sorvenax::PrivateRenderBuffer renderBuffer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WrapperProcessor)

@@ -15,8 +15,11 @@ PluginStateWatcher::~PluginStateWatcher()
     watch (nullptr);
 }
 
-void PluginStateWatcher::watch (AudioProcessor* processorToWatch)
+void PluginStateWatcher::watch (AudioProcessor* processorToWatch, const SynthActivity* activityToGoBy)
 {
+    activity = activityToGoBy;
+    activityCountAtComparison = activity != nullptr ? activity->getCount() : 0;
+
     if (processor == processorToWatch)
         return;
 
@@ -51,6 +54,12 @@ void PluginStateWatcher::audioProcessorChanged (AudioProcessor*, const ChangeDet
 void PluginStateWatcher::audioProcessorParameterChangeGestureEnd (AudioProcessor*, int)    { changeReported = true; }
 void PluginStateWatcher::parameterValueChanged (int, float)                                 { changeReported = true; }
 
+void PluginStateWatcher::noteWindowActive (bool isActive)
+{
+    windowActive = isActive;
+    windowActiveSinceComparison = true;
+}
+
 void PluginStateWatcher::timerCallback()
 {
     const bool reported = changeReported.exchange (false);
@@ -59,6 +68,18 @@ void PluginStateWatcher::timerCallback()
         return;
 
     ticksSinceCheck = 0;
+
+    if (! reported && activity != nullptr)
+    {
+        const auto count = activity->getCount();
+        const bool somethingReachedTheSynth = count != activityCountAtComparison || windowActive || windowActiveSinceComparison;
+
+        activityCountAtComparison = count;
+        windowActiveSinceComparison = false;
+
+        if (! somethingReachedTheSynth)
+            return;
+    }
 
     if (checkForChangedState != nullptr)
         checkForChangedState();
