@@ -3,6 +3,7 @@
 // installed): it starts without an alert, plays the stored sound, and its
 // editor and the close button work as with the VST 2 form.
 #include "support/AppUnderTest.h"
+#include "support/OptionsMenuClicks.h"
 #include "support/SynthFixture.h"
 
 #include <gtest/gtest.h>
@@ -67,4 +68,50 @@ TEST (Vst3Form, StartsWithoutAnAlertWithTheStoredSoundAndItsEditorAndTheCloseBut
     const auto stored = app.readSettings();
     EXPECT_EQ (SynthFixture::parametersThatDiffer (earlierSound, stored["filterState"], Form::vst3), edited);
     EXPECT_EQ (stored["windowX"], "100");
+}
+
+// "Reset to default state" from the options menu with that form: a new VST 3
+// instance in the same window, the stored sound forgotten, no alert.
+TEST (Vst3Form, TheOptionsMenusResetMakesANewInstanceAndForgetsTheSound)
+{
+    XvfbServer x;
+    ASSERT_TRUE (x.isRunning());
+    AppUnderTest app;
+    ASSERT_TRUE (app.getSynthFolder().getChildFile ("SorvenaX.so").deleteFile());
+    ASSERT_TRUE (SynthFixture::builtVst3Bundle().createSymbolicLink (app.getVst3Folder().getChildFile ("SorvenaX.vst3"), true));
+
+    juce::StringPairArray values;
+    values.set ("filterState", SynthFixture::aUsersSoundAsText (SynthFixture::Form::vst3));
+    values.set ("windowX", "100");
+    values.set ("windowY", "80");
+    app.writeSettings (values);
+
+    ASSERT_TRUE (app.start (x, { { "JACK_NO_START_SERVER", "1" } }));
+    const auto mainWindow = app.waitForMainWindow (startTimeoutMs);
+    ASSERT_TRUE (mainWindow.has_value()) << app.getOutput();
+    const auto window = app.waitForSettledBounds (*mainWindow);
+    ASSERT_TRUE (window.has_value()) << app.getOutput();
+    juce::Thread::sleep (500);
+
+    // A click that a busy machine swallowed is made again, as a person would.
+    bool resetSeen = false;
+
+    for (int attempt = 0; attempt < 3 && ! resetSeen; ++attempt)
+    {
+        const auto menu = OptionsMenuClicks::open (x, app, *window);
+        ASSERT_TRUE (menu.has_value()) << app.getOutput();
+        juce::Thread::sleep (300);
+        ASSERT_TRUE (x.click (OptionsMenuClicks::lastItemOf (*menu)));
+        resetSeen = waitUntil ([&] { return ! app.readSettings().containsKey ("filterState"); }, attempt < 2 ? 6000 : 10000);
+    }
+
+    EXPECT_TRUE (resetSeen) << app.getOutput();
+    juce::Thread::sleep (500);
+    ASSERT_TRUE (app.isRunning()) << app.describeEnding() << app.getOutput();
+    EXPECT_EQ (app.findVisibleWindows(), juce::StringArray (*mainWindow)) << app.getOutput();
+    EXPECT_EQ (app.getWindowBounds (*mainWindow), window);
+
+    const auto exitCode = app.closeWithTheCloseButton();
+    ASSERT_TRUE (exitCode.has_value()) << app.describeWhyItDidNotClose() << app.getOutput();
+    EXPECT_EQ (exitCode, 0);
 }
