@@ -24,31 +24,43 @@ namespace
     }
 }
 
-TEST (Vst3Form, StartsWithoutAnAlertWithTheStoredSoundAndItsEditorAndTheCloseButtonWork)
+// The synth in its VST 3 form only, a sound and a window position stored by
+// an earlier run, and the application started with its window settled.
+class Vst3Form : public ::testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (x.isRunning());
+        ASSERT_TRUE (app.getSynthFolder().getChildFile ("SorvenaX.so").deleteFile());
+        ASSERT_TRUE (SynthFixture::builtVst3Bundle().createSymbolicLink (app.getVst3Folder().getChildFile ("SorvenaX.vst3"), true));
+        ASSERT_TRUE (earlierSound.isNotEmpty());
+
+        juce::StringPairArray values;
+        values.set ("filterState", earlierSound);
+        values.set ("windowX", "100");
+        values.set ("windowY", "80");
+        app.writeSettings (values);
+
+        ASSERT_TRUE (app.start (x, { { "JACK_NO_START_SERVER", "1" } }));
+        mainWindow = app.waitForMainWindow (startTimeoutMs);
+        ASSERT_TRUE (mainWindow.has_value()) << app.getOutput();
+        window = app.waitForSettledBounds (*mainWindow);
+        ASSERT_TRUE (window.has_value()) << app.getOutput();
+        juce::Thread::sleep (500);
+    }
+
     XvfbServer x;
-    ASSERT_TRUE (x.isRunning());
     AppUnderTest app;
-    ASSERT_TRUE (app.getSynthFolder().getChildFile ("SorvenaX.so").deleteFile());
-    ASSERT_TRUE (SynthFixture::builtVst3Bundle().createSymbolicLink (app.getVst3Folder().getChildFile ("SorvenaX.vst3"), true));
+    const juce::String earlierSound = SynthFixture::aUsersSoundAsText (SynthFixture::Form::vst3);
+    std::optional<juce::String> mainWindow;
+    std::optional<juce::Rectangle<int>> window;
+};
 
+TEST_F (Vst3Form, StartsWithoutAnAlertWithTheStoredSoundAndItsEditorAndTheCloseButtonWork)
+{
     using Form = SynthFixture::Form;
-    const auto earlierSound = SynthFixture::aUsersSoundAsText (Form::vst3);
-    ASSERT_TRUE (earlierSound.isNotEmpty());
-
-    juce::StringPairArray values;
-    values.set ("filterState", earlierSound);
-    values.set ("windowX", "100");
-    values.set ("windowY", "80");
-    app.writeSettings (values);
-
-    ASSERT_TRUE (app.start (x, { { "JACK_NO_START_SERVER", "1" } }));
-    const auto mainWindow = app.waitForMainWindow (startTimeoutMs);
-    ASSERT_TRUE (mainWindow.has_value()) << app.getOutput();
-    auto window = app.waitForSettledBounds (*mainWindow);
-    ASSERT_TRUE (window.has_value()) << app.getOutput();
     EXPECT_EQ (window->getPosition(), juce::Point<int> (100, 80));
-    juce::Thread::sleep (500);
 
     // No alert box beside the main window.
     EXPECT_EQ (app.findVisibleWindows(), juce::StringArray (*mainWindow));
@@ -72,27 +84,8 @@ TEST (Vst3Form, StartsWithoutAnAlertWithTheStoredSoundAndItsEditorAndTheCloseBut
 
 // "Reset to default state" from the options menu with that form: a new VST 3
 // instance in the same window, the stored sound forgotten, no alert.
-TEST (Vst3Form, TheOptionsMenusResetMakesANewInstanceAndForgetsTheSound)
+TEST_F (Vst3Form, TheOptionsMenusResetMakesANewInstanceAndForgetsTheSound)
 {
-    XvfbServer x;
-    ASSERT_TRUE (x.isRunning());
-    AppUnderTest app;
-    ASSERT_TRUE (app.getSynthFolder().getChildFile ("SorvenaX.so").deleteFile());
-    ASSERT_TRUE (SynthFixture::builtVst3Bundle().createSymbolicLink (app.getVst3Folder().getChildFile ("SorvenaX.vst3"), true));
-
-    juce::StringPairArray values;
-    values.set ("filterState", SynthFixture::aUsersSoundAsText (SynthFixture::Form::vst3));
-    values.set ("windowX", "100");
-    values.set ("windowY", "80");
-    app.writeSettings (values);
-
-    ASSERT_TRUE (app.start (x, { { "JACK_NO_START_SERVER", "1" } }));
-    const auto mainWindow = app.waitForMainWindow (startTimeoutMs);
-    ASSERT_TRUE (mainWindow.has_value()) << app.getOutput();
-    const auto window = app.waitForSettledBounds (*mainWindow);
-    ASSERT_TRUE (window.has_value()) << app.getOutput();
-    juce::Thread::sleep (500);
-
     // A click that a busy machine swallowed is made again, as a person would.
     bool resetSeen = false;
 
