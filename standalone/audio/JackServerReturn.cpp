@@ -94,8 +94,13 @@ void JackServerReturn::lookAgain()
 
 void JackServerReturn::timerCallback()
 {
-    // The user may have chosen another device meanwhile.
-    if (deviceManager.getCurrentAudioDeviceType() != jackTypeName || problem.toString().isEmpty())
+    // The user may have chosen another device meanwhile, or the device plays
+    // again before the news of it has come round: reopening it then would
+    // drop the connections made since.
+    auto* device = deviceManager.getCurrentAudioDevice();
+
+    if (deviceManager.getCurrentAudioDeviceType() != jackTypeName || problem.toString().isEmpty()
+         || (device != nullptr && device->isPlaying()))
     {
         stopTimer();
         return;

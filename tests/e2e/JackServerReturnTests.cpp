@@ -83,8 +83,9 @@ namespace
     // The programs of a patch bay: a sequencer into the synth, a meter after it.
     struct OtherPrograms
     {
-        explicit OtherPrograms (const JackServer& jack)
-            : monitor (jack.getName(), 2), sender (jack.getName()) {}
+        // msBeforeActivation: between registering their ports and activating.
+        explicit OtherPrograms (const JackServer& jack, int msBeforeActivation = 0)
+            : monitor (jack.getName(), 2, msBeforeActivation), sender (jack.getName(), msBeforeActivation) {}
 
         JackPortMonitor monitor;
         JackNoteSender sender;
@@ -157,10 +158,11 @@ TEST_P (JackServerReturn, ThePortsComeBackConnectedAndTheSoundPlaysAgain)
 
     // The application's own ports and the sound card's first; the other
     // programs start again after the server, and the application connects
-    // them once their ports are there.
+    // them once their ports are there and their clients active (programs
+    // register their ports a while before they activate).
     EXPECT_TRUE (waitUntil ([&] { return connected (connectionsOn (jack), "SorvenaX:out_1", "system:playback_1"); }, 10000))
         << describe (connectionsOn (jack)) << app.getOutput();
-    programs = std::make_unique<OtherPrograms> (jack);
+    programs = std::make_unique<OtherPrograms> (jack, 1500);
     ASSERT_TRUE (programs->monitor.isActive() && programs->sender.isActive());
     EXPECT_TRUE (waitUntil ([&] { return hasItsConnections (connectionsOn (jack)); }, 10000))
         << describe (connectionsOn (jack)) << app.getOutput();

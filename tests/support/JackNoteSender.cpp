@@ -9,7 +9,7 @@
 namespace sorvenax
 {
 
-JackNoteSender::JackNoteSender (const std::string& serverName)
+JackNoteSender::JackNoteSender (const std::string& serverName, int msBeforeActivation)
 {
     jack_status_t status {};
     client = jack_client_open ("sorvenax-notes", (jack_options_t) (JackNoStartServer | JackServerName),
@@ -20,6 +20,7 @@ JackNoteSender::JackNoteSender (const std::string& serverName)
 
     port = jack_port_register (client, "midi_out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
     jack_set_process_callback (client, processCallback, this);
+    std::this_thread::sleep_for (std::chrono::milliseconds (msBeforeActivation));
 
     if (port == nullptr || jack_activate (client) != 0)
     {

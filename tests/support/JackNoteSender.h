@@ -22,7 +22,9 @@ public:
         unsigned char bytes[3];
     };
 
-    explicit JackNoteSender (const std::string& serverName);
+    // msBeforeActivation: the time between registering the port and
+    // activating the client, as programs that do other work in between.
+    explicit JackNoteSender (const std::string& serverName, int msBeforeActivation = 0);
     ~JackNoteSender();
 
     bool isActive() const noexcept      { return client != nullptr; }

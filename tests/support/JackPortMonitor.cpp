@@ -2,12 +2,14 @@
 
 #include <jack/jack.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace sorvenax
 {
 
-JackPortMonitor::JackPortMonitor (const std::string& serverName, int numPorts)
+JackPortMonitor::JackPortMonitor (const std::string& serverName, int numPorts, int msBeforeActivation)
 {
     jack_status_t status {};
     client = jack_client_open ("sorvenax-monitor", (jack_options_t) (JackNoStartServer | JackServerName),
@@ -23,6 +25,7 @@ JackPortMonitor::JackPortMonitor (const std::string& serverName, int numPorts)
                                              JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0));
 
     jack_set_process_callback (client, processCallback, this);
+    std::this_thread::sleep_for (std::chrono::milliseconds (msBeforeActivation));
 
     if (jack_activate (client) != 0)
     {

@@ -16,7 +16,9 @@ namespace sorvenax
 class JackPortMonitor
 {
 public:
-    JackPortMonitor (const std::string& serverName, int numPorts);
+    // msBeforeActivation: the time between registering the ports and
+    // activating the client, as programs that do other work in between.
+    JackPortMonitor (const std::string& serverName, int numPorts, int msBeforeActivation = 0);
     ~JackPortMonitor();
 
     bool isActive() const noexcept      { return client != nullptr; }
