@@ -162,7 +162,7 @@ TEST_P (JackServerReturn, ThePortsComeBackConnectedAndTheSoundPlaysAgain)
     // register their ports a while before they activate).
     EXPECT_TRUE (waitUntil ([&] { return connected (connectionsOn (jack), "SorvenaX:out_1", "system:playback_1"); }, 10000))
         << describe (connectionsOn (jack)) << app.getOutput();
-    programs = std::make_unique<OtherPrograms> (jack, 1500);
+    programs = std::make_unique<OtherPrograms> (jack, 500);
     ASSERT_TRUE (programs->monitor.isActive() && programs->sender.isActive());
     EXPECT_TRUE (waitUntil ([&] { return hasItsConnections (connectionsOn (jack)); }, 10000))
         << describe (connectionsOn (jack)) << app.getOutput();
