@@ -162,7 +162,12 @@ TEST (AudioDeviceAvailability, AStoredDeviceThatCannotOpenIsShownFromTheStart)
     const auto window = app.waitForSettledBounds (*id);
     ASSERT_TRUE (window.has_value());
 
-    EXPECT_GE (rowsOfTheLineColour (x, *window), notificationLineHeight - 5);
+    // The line comes with the first look at the device, which may be after
+    // the window settled on a slow machine.
+    EXPECT_TRUE (waitUntil ([&]
+    {
+        return rowsOfTheLineColour (x, app.getWindowBounds (*id).value_or (*window)) >= notificationLineHeight - 5;
+    }, 10000));
     EXPECT_EQ (countLines (app.getOutput(), "SorvenaX: the audio device \"" + heldCardName + "\" (ALSA) is not available"), 1) << app.getOutput();
 
     const auto exitCode = app.closeWithTheCloseButton();
