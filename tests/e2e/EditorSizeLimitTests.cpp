@@ -13,14 +13,6 @@ namespace
     constexpr int startTimeoutMs = 30000;
     const juce::Rectangle<int> screen { 0, 0, 1280, 800 };
 
-    void useFaultSynth (AppUnderTest& app, const char* variant)
-    {
-        auto target = app.getSynthFolder().getChildFile ("SorvenaX.so");
-        target.deleteFile();
-        juce::File (SORVENAX_TEST_FAULT_SYNTHS_DIR).getChildFile (variant).getChildFile ("SorvenaX.so")
-            .createSymbolicLink (target, true);
-    }
-
     struct EditorTooLarge
     {
         const char* variant;
@@ -39,7 +31,7 @@ TEST_P (EditorLargerThanTheScreen, GivesAWindowNoLargerThanTheScreenThatClosesWi
     XvfbServer x;
     ASSERT_TRUE (x.isRunning());
     AppUnderTest app;
-    useFaultSynth (app, GetParam().variant);
+    ASSERT_TRUE (app.useFaultSynth (GetParam().variant));
     ASSERT_TRUE (app.start (x, { { "JACK_NO_START_SERVER", "1" } }));
 
     auto id = app.waitForMainWindow (startTimeoutMs);
@@ -68,7 +60,7 @@ TEST (EditorSizeRequest, SizesNoScreenCanShowAreRefusedAndTheOthersStillApply)
     XvfbServer x;
     ASSERT_TRUE (x.isRunning());
     AppUnderTest app;
-    useFaultSynth (app, "size-requests");
+    ASSERT_TRUE (app.useFaultSynth ("size-requests"));
     ASSERT_TRUE (app.start (x, { { "JACK_NO_START_SERVER", "1" } }));
 
     auto id = app.waitForMainWindow (startTimeoutMs);

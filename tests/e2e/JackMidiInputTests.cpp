@@ -34,9 +34,7 @@ TEST (JackMidiInput, NotesFromAnotherClientSoundAtTheirOwnFramesOfTheCycle)
     ASSERT_TRUE (jack.isRunning()) << jack.getStartError();
 
     AppUnderTest app;
-    auto synth = app.getSynthFolder().getChildFile ("SorvenaX.so");
-    synth.deleteFile();
-    ASSERT_TRUE (juce::File (SORVENAX_TEST_FAULT_SYNTHS_DIR).getChildFile ("frame-exact-notes/SorvenaX.so").createSymbolicLink (synth, true));
+    ASSERT_TRUE (app.useFaultSynth ("frame-exact-notes"));
     ASSERT_TRUE (app.start (x, { { "JACK_DEFAULT_SERVER", juce::String (jack.getName()) } }));
 
     JackCycleRecorder recorder (jack.getName());

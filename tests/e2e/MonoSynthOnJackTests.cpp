@@ -17,9 +17,7 @@ TEST (MonoSynthOnJack, ItsOneChannelIsHeardOnBothOutputs)
     ASSERT_TRUE (jack.isRunning()) << jack.getStartError();
 
     AppUnderTest app;
-    auto synth = app.getSynthFolder().getChildFile ("SorvenaX.so");
-    synth.deleteFile();
-    ASSERT_TRUE (juce::File (SORVENAX_TEST_FAULT_SYNTHS_DIR).getChildFile ("mono-output/SorvenaX.so").createSymbolicLink (synth, true));
+    ASSERT_TRUE (app.useFaultSynth ("mono-output"));
     ASSERT_TRUE (app.start (x, { { "JACK_DEFAULT_SERVER", juce::String (jack.getName()) } }));
 
     JackPortMonitor monitor (jack.getName(), 2);

@@ -61,10 +61,7 @@ TEST_P (StuckSynthEnding, EndsInTimeAndKeepsPositionAndSound)
     ASSERT_TRUE (jack.isRunning()) << jack.getStartError();
 
     AppUnderTest app;
-    auto synth = app.getSynthFolder().getChildFile ("SorvenaX.so");
-    synth.deleteFile();
-    ASSERT_TRUE (juce::File (SORVENAX_TEST_FAULT_SYNTHS_DIR).getChildFile (ending.synthVariant).getChildFile ("SorvenaX.so")
-                     .createSymbolicLink (synth, true));
+    ASSERT_TRUE (app.useFaultSynth (ending.synthVariant));
     ASSERT_TRUE (app.start (x, { { "JACK_DEFAULT_SERVER", juce::String (jack.getName()) } }));
 
     const auto id = app.waitForMainWindow (30000);

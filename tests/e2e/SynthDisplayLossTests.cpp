@@ -16,9 +16,7 @@ TEST (SynthDisplayLoss, TheAppSavesOnceOnItsOwnThreadAndEndsAsAFailure)
     ASSERT_TRUE (x.isRunning());
 
     AppUnderTest app;
-    auto synth = app.getSynthFolder().getChildFile ("SorvenaX.so");
-    synth.deleteFile();
-    ASSERT_TRUE (juce::File (SORVENAX_TEST_FAULT_SYNTHS_DIR).getChildFile ("own-display-breaks/SorvenaX.so").createSymbolicLink (synth, true));
+    ASSERT_TRUE (app.useFaultSynth ("own-display-breaks"));
     ASSERT_TRUE (app.start (x, { { "JACK_NO_START_SERVER", "1" } }));
     ASSERT_TRUE (app.waitForMainWindow (30000).has_value()) << app.getOutput();
 

@@ -45,6 +45,13 @@ bool AppUnderTest::sendSignal (int signal) const
     return process.getPid() > 0 && ::kill (process.getPid(), signal) == 0;
 }
 
+bool AppUnderTest::useFaultSynth (const juce::String& variant) const
+{
+    auto synth = synthFolder.getChildFile ("SorvenaX.so");
+    synth.deleteFile();
+    return juce::File (SORVENAX_TEST_FAULT_SYNTHS_DIR).getChildFile (variant).getChildFile ("SorvenaX.so").createSymbolicLink (synth, true);
+}
+
 juce::File AppUnderTest::getSettingsFile() const
 {
     return home.getChildFile (".SorvenaX").getChildFile ("SorvenaX.settings");

@@ -30,6 +30,9 @@ public:
     juce::File getVst3Folder() const            { return synthFolder.getChildFile ("vst3"); }
 
     // Written before the start, as a previous run would have left them.
+    // The synth's place given to one of the fault synths (tests/fixtures/FaultySynth.cpp).
+    bool useFaultSynth (const juce::String& variant) const;
+
     void writeSettings (const juce::StringPairArray& values) const;
     static void writeSettingsFile (const juce::File& file, const juce::StringPairArray& values);
     juce::StringPairArray readSettings() const;
