@@ -20,6 +20,7 @@ set(SORVENAX_MODULE_PATCHES
     juce_events-message-manager-lock-outlives-its-signal.patch
     juce_events-modal-loops-wait-for-events.patch
     juce_events-no-call-after-unregister.patch
+    juce_events-timer-thread-sleeps-until-due.patch
     juce_gui_basics-vblank-only-when-needed.patch
     juce_gui_basics-no-theme-lookup-without-display.patch
     juce_core-refuse-deeply-nested-xml.patch

@@ -1,0 +1,93 @@
+// The framework's timer thread sleeps until the first timer is due, rather
+// than waking ten times a second, and a timer started while it sleeps still
+// gets its whole first period.
+#include "support/Waiting.h"
+
+#include <juce_events/juce_events.h>
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fstream>
+#include <string>
+
+using namespace sorvenax;
+
+namespace
+{
+    struct CountingTimer : public juce::Timer
+    {
+        ~CountingTimer() override        { stopTimer(); }
+        void timerCallback() override    { ++calls; firstCallAt = firstCallAt > 0.0 ? firstCallAt : juce::Time::getMillisecondCounterHiRes(); }
+
+        int calls = 0;
+        double firstCallAt = 0.0;
+    };
+
+    // Context switches of this process's threads of that name.
+    long long switchesOfThreadsNamed (const std::string& name)
+    {
+        long long total = 0;
+
+        if (auto* folder = ::opendir ("/proc/self/task"))
+        {
+            while (auto* entry = ::readdir (folder))
+            {
+                const std::string task = std::string ("/proc/self/task/") + entry->d_name;
+                std::string comm;
+                std::getline (std::ifstream (task + "/comm"), comm);
+
+                if (comm != name)
+                    continue;
+
+                std::ifstream status (task + "/status");
+
+                for (std::string line; std::getline (status, line);)
+                    if (line.find ("voluntary_ctxt_switches:") != std::string::npos)
+                        total += std::stoll (line.substr (line.find (':') + 1));
+            }
+
+            ::closedir (folder);
+        }
+
+        return total;
+    }
+}
+
+TEST (TimerThread, SleepsUntilTheFirstTimerIsDue)
+{
+    CountingTimer timer;
+    timer.startTimer (1000);
+    pumpMessages (300);
+
+    const auto before = switchesOfThreadsNamed ("JUCE Timer");
+    pumpMessages (3000);
+    const auto woken = switchesOfThreadsNamed ("JUCE Timer") - before;
+
+    EXPECT_GE (timer.calls, 2);
+    // A few for each call (due, then its callback arrived); it was over 30.
+    EXPECT_LE (woken, 15);
+}
+
+TEST (TimerThread, ATimerStartedWhileTheThreadSleepsGetsItsWholeFirstPeriod)
+{
+    // The thread sleeps towards the slow timer when the quick one starts.
+    CountingTimer slow, quick;
+    slow.startTimer (2000);
+    pumpMessages (1500);
+
+    const auto quickStartedAt = juce::Time::getMillisecondCounterHiRes();
+    quick.startTimer (1000);
+    ASSERT_TRUE (pumpUntil ([&] { return quick.calls > 0; }, 5000));
+    EXPECT_GE (quick.firstCallAt - quickStartedAt, 900.0);
+
+    // With no timer at all, it sleeps for good until one starts.
+    slow.stopTimer();
+    quick.stopTimer();
+    pumpMessages (1500);
+
+    CountingTimer later;
+    const auto laterStartedAt = juce::Time::getMillisecondCounterHiRes();
+    later.startTimer (500);
+    ASSERT_TRUE (pumpUntil ([&] { return later.calls > 0; }, 5000)) << "a timer started while the thread slept never came";
+    EXPECT_GE (later.firstCallAt - laterStartedAt, 450.0);
+}
