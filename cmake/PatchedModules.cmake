@@ -21,8 +21,10 @@ set(SORVENAX_MODULE_PATCHES
     juce_events-modal-loops-wait-for-events.patch
     juce_events-no-call-after-unregister.patch
     juce_events-timer-thread-sleeps-until-due.patch
+    juce_events-buffered-input-before-sleeping.patch
     juce_gui_basics-vblank-only-when-needed.patch
     juce_gui_basics-no-theme-lookup-without-display.patch
+    juce_gui_basics-buffered-x-events-before-sleeping.patch
     juce_core-refuse-deeply-nested-xml.patch
     juce_core-linear-time-attribute-values.patch
     juce_core-short-writes-are-errors.patch
@@ -85,5 +87,8 @@ foreach(_module_name IN LISTS _patched_modules)
         list(APPEND _new_sources "${_source}")
     endforeach()
     set_property(TARGET ${_module_name} PROPERTY INTERFACE_SOURCES "${_new_sources}")
+    # Its headers too, before the system's, for every target: code that calls
+    # what a patch adds sees it, and no target sees two versions of a class.
+    include_directories(BEFORE "${_module_root}")
     message(STATUS "${_module_name}: patched copy in ${_patched_module}")
 endforeach()
