@@ -57,6 +57,9 @@ MyPluginAudioProcessorEditor::MyPluginAudioProcessorEditor (WrapperProcessor& pr
     if (auto* hosted = wrapperProcessor.getHostedInstance())
         hostedEditor.reset (hosted->createEditor());
 
+    // The synth's editor is our child: its enter and exit reach us too.
+    addMouseListener (this, true);
+
     if (hostedEditor != nullptr)
     {
         setSize (hostedEditor->getWidth(), hostedEditor->getHeight());
@@ -83,6 +86,7 @@ MyPluginAudioProcessorEditor::~MyPluginAudioProcessorEditor()
             mainWindow->setLookAndFeel (nullptr);
     }
 
+    removeMouseListener (this);
     hostedEditor.reset();
 }
 
@@ -103,6 +107,48 @@ void MyPluginAudioProcessorEditor::childBoundsChanged (juce::Component* child)
 }
 
 void MyPluginAudioProcessorEditor::timerCallback()
+{
+    applySizeRequest();
+    updateAttention();
+}
+
+// The pointer over the synth's own window gives us the enter (X tells the
+// windows it is inside of) and nothing more until it leaves ours.
+void MyPluginAudioProcessorEditor::mouseEnter (const juce::MouseEvent&)
+{
+    pointerOver = true;
+    updateAttention();
+}
+
+void MyPluginAudioProcessorEditor::mouseExit (const juce::MouseEvent& event)
+{
+    // Leaving a child for another part of us is an exit too.
+    pointerOver = getLocalBounds().contains (event.getEventRelativeTo (this).getPosition());
+}
+
+void MyPluginAudioProcessorEditor::updateAttention()
+{
+    // The framework can go on believing its window active after the focus
+    // went elsewhere (a focus grab the X server ignored, for one): the server
+    // is asked too, which costs a round trip only while the window seems active.
+    auto* window = dynamic_cast<juce::TopLevelWindow*> (getTopLevelComponent());
+    auto* peer = window != nullptr ? window->getPeer() : nullptr;
+    const bool windowActive = window != nullptr && window->isActiveWindow() && peer != nullptr && peer->isFocused();
+    const bool nowAttended = attention.update (windowActive, pointerOver, wrapperProcessor.getActivity().getCount(),
+                                               juce::Time::getMillisecondCounter());
+
+    if (nowAttended == attended)
+        return;
+
+    attended = nowAttended;
+
+   #if JUCE_LINUX || JUCE_BSD
+    if (hostedEditor != nullptr)
+        juce::VSTPluginFormat::setEditorAttended (*hostedEditor, attended);
+   #endif
+}
+
+void MyPluginAudioProcessorEditor::applySizeRequest()
 {
     auto* hosted = wrapperProcessor.getHostedInstance();
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OtherLookAndFeel.h"
+#include "activity/EditorAttention.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -19,16 +20,25 @@ public:
     void resized() override;
     void childBoundsChanged (juce::Component* child) override;
 
-    // Applies the synth's latest size request once; public so tests can tick it.
+    // Applies the synth's latest size request once and looks whether anybody
+    // attends to the synth's editor; public so tests can tick it.
     void timerCallback() override;
+
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
 
     juce::AudioProcessorEditor* getHostedEditor() const noexcept   { return hostedEditor.get(); }
 
 private:
+    void applySizeRequest();
+    void updateAttention();
+
     std::unique_ptr<juce::AudioProcessorEditor> hostedEditor;
     WrapperProcessor& wrapperProcessor;
     juce::int64 lastAppliedWidth = 0, lastAppliedHeight = 0;
     juce::OtherLookAndFeel otherLookAndFeel;
+    sorvenax::EditorAttention attention { juce::Time::getMillisecondCounter() };
+    bool pointerOver = false, attended = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MyPluginAudioProcessorEditor)
 };

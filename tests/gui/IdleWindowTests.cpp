@@ -6,6 +6,7 @@
 #include "support/PixelChecks.h"
 #include "support/WindowUnderTest.h"
 #include "support/SpawnedProcess.h"
+#include "wrapper/activity/EditorAttention.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <set>
 
 #include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -135,6 +137,26 @@ namespace
 
     class IdleWindowTest : public WindowTestBase {};
 
+    // twm, on this display, with the X server's own font only.
+    ::testing::AssertionResult startTwm (SpawnedProcess& windowManager)
+    {
+        const juce::TemporaryFile twmrc (".twmrc");
+        twmrc.getFile().replaceWithText ("RandomPlacement\nUsePPosition \"on\"\nNoTitle\nTitleFont \"fixed\"\n"
+                                         "ResizeFont \"fixed\"\nMenuFont \"fixed\"\nIconFont \"fixed\"\n"
+                                         "IconManagerFont \"fixed\"\n");
+
+        if (! windowManager.start ({ "twm", "-f", twmrc.getFile().getFullPathName() }, { { "LANG", "C" }, { "LC_ALL", "C" } }))
+            return ::testing::AssertionFailure() << "twm could not be started";
+
+        // It has read its configuration by then.
+        juce::Thread::sleep (500);
+
+        if (! windowManager.isRunning())
+            return ::testing::AssertionFailure() << "twm did not start";
+
+        return ::testing::AssertionSuccess();
+    }
+
     // The numbers of the process's timer descriptors.
     std::set<int> timerDescriptors()
     {
@@ -204,14 +226,8 @@ TEST_F (IdleWindowTest, AfterAQuietSpellTheSynthsEditorAnswersAndRepaintsAContro
 TEST_F (IdleWindowTest, MinimisedTheSynthsEditorStaysOpenAndAnswersAgainWhenRestored)
 {
     // Minimising is the window manager's work: a real one runs on this display.
-    const auto twmrc = juce::File::createTempFile (".twmrc");
-    ASSERT_TRUE (twmrc.replaceWithText ("RandomPlacement\nUsePPosition \"on\"\nNoTitle\nTitleFont \"fixed\"\n"
-                                        "ResizeFont \"fixed\"\nMenuFont \"fixed\"\nIconFont \"fixed\"\n"
-                                        "IconManagerFont \"fixed\"\n"));
     SpawnedProcess windowManager;
-    ASSERT_TRUE (windowManager.start ({ "twm", "-f", twmrc.getFullPathName() }, { { "LANG", "C" }, { "LC_ALL", "C" } }));
-    juce::Thread::sleep (500);
-    ASSERT_TRUE (windowManager.isRunning()) << "twm did not start";
+    ASSERT_TRUE (startTwm (windowManager));
 
     auto window = create (&settings);
     window->setVisible (true);
@@ -244,7 +260,6 @@ TEST_F (IdleWindowTest, MinimisedTheSynthsEditorStaysOpenAndAnswersAgainWhenRest
 
     window.reset();
     windowManager.terminate();
-    twmrc.deleteFile();
 }
 
 //==============================================================================
@@ -349,4 +364,122 @@ TEST (EditorIdleTick, AnEditorMovedInTheTurnOfItsTickReadsNoDescriptorItNoLonger
     ::close (stranger);
 
     editor.reset();
+}
+
+//==============================================================================
+// Nobody attending (the window not the active one, the pointer elsewhere, no
+// MIDI), the synth's editor idles slowly: every idle call wakes the whole
+// application. The pointer over it, or the window active, brings the usual
+// rate back. Seen by a synth that counts the idle calls it gets.
+namespace
+{
+    using IdleCallCount = unsigned int (*)();
+
+    IdleCallCount idleCallCountOf (const juce::File& loadedSynth)
+    {
+        auto* module = ::dlopen (loadedSynth.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_NOLOAD);
+        return module != nullptr ? reinterpret_cast<IdleCallCount> (::dlsym (module, "sorvenaxFixtureIdleCalls")) : nullptr;
+    }
+
+    double idleCallsPerSecond (IdleCallCount count, int ms)
+    {
+        const auto before = count();
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        pumpMessages (ms);
+        return (double) (count() - before) * 1000.0 / (juce::Time::getMillisecondCounterHiRes() - start);
+    }
+
+    bool giveKeyboardFocusTo (const juce::String& windowId)
+    {
+        return SpawnedProcess::run ({ "xdotool", "windowfocus", windowId }).has_value();
+    }
+
+    // Warped by the X server at once: the framework leaves the request in its
+    // buffer, and an idle window sends nothing that would flush it. Asking
+    // where the pointer is flushes it, and reads the crossing event into
+    // Xlib's queue on the way, where the window must still find it.
+    void movePointerTo (juce::Point<int> position)
+    {
+        juce::Desktop::setMousePosition (position);
+        juce::Desktop::getMousePosition();
+    }
+
+    // Where the X server has the window: the window manager may have placed
+    // it after the framework last heard of its position.
+    std::optional<Rectangle<int>> serversBoundsOf (juce::Component& window)
+    {
+        const auto shell = SpawnedProcess::run ({ "xdotool", "getwindowgeometry", "--shell", juce::String (windowIdOf (window)) });
+
+        if (! shell.has_value())
+            return std::nullopt;
+
+        juce::StringPairArray values;
+
+        for (const auto& line : juce::StringArray::fromLines (*shell))
+            values.set (line.upToFirstOccurrenceOf ("=", false, false), line.fromFirstOccurrenceOf ("=", false, false));
+
+        return Rectangle<int> (values["X"].getIntValue(), values["Y"].getIntValue(), values["WIDTH"].getIntValue(), values["HEIGHT"].getIntValue());
+    }
+
+    juce::String rootWindowId()
+    {
+        const auto info = SpawnedProcess::run ({ "xwininfo", "-root" });
+        return info.has_value() ? info->fromFirstOccurrenceOf ("Window id: ", false, false).upToFirstOccurrenceOf (" ", false, false)
+                                : juce::String();
+    }
+}
+
+TEST_F (IdleWindowTest, UnattendedTheSynthsEditorIdlesSlowlyAndAttendedAtTheUsualRate)
+{
+    const auto synthFile = synth.getFolder().getChildFile ("SorvenaX.so");
+    ASSERT_TRUE (synthFile.deleteFile());
+    ASSERT_TRUE (juce::File (SORVENAX_TEST_FAULT_SYNTHS_DIR).getChildFile ("counts-idle-calls").getChildFile ("SorvenaX.so")
+                     .createSymbolicLink (synthFile, true));
+
+    // Which window is the active one is the window manager's to say.
+    SpawnedProcess windowManager;
+    ASSERT_TRUE (startTwm (windowManager));
+
+    auto window = create (&settings);
+    window->setVisible (true);
+    auto* editor = editorOf (*window);
+    ASSERT_NE (editor, nullptr);
+    ASSERT_TRUE (pumpUntil ([&] { return editor->isShowing(); }, 10000));
+    const auto count = idleCallCountOf (synthFile);
+    ASSERT_NE (count, nullptr) << "the idle-counting synth is not the one loaded";
+
+    pumpMessages (500);
+    const auto placed = serversBoundsOf (*window);
+    ASSERT_TRUE (placed.has_value());
+    const auto bounds = *placed;
+    const auto editorCentre = bounds.getPosition() + (editor->getScreenBounds().getCentre() - window->getScreenPosition());
+    const auto beside = bounds.getX() > 300 ? juce::Point<int> (bounds.getX() / 2, bounds.getCentreY())
+                                            : juce::Point<int> (bounds.getRight() + 100, bounds.getCentreY());
+    const auto root = rootWindowId();
+    ASSERT_TRUE (root.startsWith ("0x"));
+
+    // Nobody there: the pointer beside the window, the keyboard focus on the root.
+    movePointerTo (beside);
+    ASSERT_TRUE (giveKeyboardFocusTo (root));
+    ASSERT_TRUE (pumpUntil ([&] { return ! window->isActiveWindow(); }, 5000));
+    pumpMessages ((int) EditorAttention::holdMs + 1500);
+    const auto unattended = idleCallsPerSecond (count, 3000);
+    EXPECT_LT (unattended, 10.0) << "window at " << serversBoundsOf (*window).value_or (Rectangle<int>()).toString()
+                                 << " (was at " << bounds.toString() << "), pointer at " << beside.toString()
+                                 << ", active " << (int) window->isActiveWindow();
+    EXPECT_GT (unattended, 2.0) << "a window in the background must still repaint what gets uncovered";
+
+    // The pointer over the synth's editor (the keyboard focus stays on the root).
+    movePointerTo (editorCentre);
+    EXPECT_GT (idleCallsPerSecond (count, 1500), 20.0) << "was " << unattended << " a second before";
+
+    // The pointer beside it again, but the window the active one.
+    movePointerTo (beside);
+    ASSERT_TRUE (giveKeyboardFocusTo (juce::String (windowIdOf (*window))));
+    ASSERT_TRUE (pumpUntil ([&] { return window->isActiveWindow(); }, 5000));
+    pumpMessages ((int) EditorAttention::holdMs + 1500);
+    EXPECT_GT (idleCallsPerSecond (count, 1500), 20.0);
+
+    window.reset();
+    windowManager.terminate();
 }
