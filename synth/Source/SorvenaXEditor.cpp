@@ -48,11 +48,13 @@ SorvenaXEditor::SorvenaXEditor (SorvenaXProcessor& processorToEdit)
 
     refreshProgramBox();
     setSize (normalWidth, normalHeight);
-    startTimerHz (4);
+    synth.addListener (this);
 }
 
 SorvenaXEditor::~SorvenaXEditor()
 {
+    synth.removeListener (this);
+    cancelPendingUpdate();
     setLookAndFeel (nullptr);
 }
 
@@ -72,9 +74,14 @@ void SorvenaXEditor::refreshProgramBox()
     programBox.setSelectedItemIndex (synth.getCurrentProgram(), juce::dontSendNotification);
 }
 
-void SorvenaXEditor::timerCallback()
+void SorvenaXEditor::audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details)
 {
-    // Programs also change from the host or from a restored state.
+    if (details.programChanged)
+        triggerAsyncUpdate();
+}
+
+void SorvenaXEditor::handleAsyncUpdate()
+{
     refreshProgramBox();
 }
 

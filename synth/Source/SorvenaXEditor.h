@@ -12,7 +12,8 @@ class SorvenaXProcessor;
 // The synth's own editor. Its "Bigger"/"Smaller" button changes the editor's
 // size, which a VST 2 host hears about as a size-window request.
 class SorvenaXEditor final : public juce::AudioProcessorEditor,
-                             private juce::Timer
+                             private juce::AudioProcessorListener,
+                             private juce::AsyncUpdater
 {
 public:
     static constexpr int normalWidth = 700, normalHeight = 500;
@@ -25,7 +26,11 @@ public:
     void resized() override;
 
 private:
-    void timerCallback() override;
+    // Programs also change from the host or from a restored state: the
+    // processor says so, on whichever thread that happened.
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override;
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void handleAsyncUpdate() override;
     void toggleSize();
     void refreshProgramBox();
 
