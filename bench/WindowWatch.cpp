@@ -17,7 +17,13 @@
 //                      e.g. the X server, which does part of every repaint>
 // and ends the program (SIGTERM, then SIGKILL). With SORVENAX_WATCH_MINIMISE=1
 // the window is minimised (ICCCM: the window manager on the display does it)
-// before the settling time. Exits 1 when the window never came within 60 s.
+// before the settling time. SORVENAX_WATCH_POINTER=away puts the pointer
+// beside the window and the keyboard focus on the root window (the window in
+// the background); =over puts the pointer over the editor and the focus on
+// the window (in front, untouched). With SORVENAX_WATCH_PRESS_AT=X,Y (in the
+// editor), after the idle time the pointer goes there and presses the button,
+// moves up in three small steps and lets go; then it prints
+//   press_reaction_ms <from the press to the editor's first repaint> Exits 1 when the window never came within 60 s.
 // Watches from outside: the program under test needs no code of its own for
 // this.
 
@@ -26,6 +32,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
+#include <X11/extensions/XTest.h>
 
 #include <dirent.h>
 #include <set>
@@ -105,6 +112,132 @@ namespace
 
         XDestroyImage (image);
         return colours.size() >= 16;
+    }
+
+    Window parentOf (Display* display, Window window)
+    {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int numChildren = 0;
+
+        if (XQueryTree (display, window, &root, &parent, &children, &numChildren) == 0)
+            return 0;
+
+        if (children != nullptr)
+            XFree (children);
+
+        return parent == root ? 0 : parent;
+    }
+
+    // The outermost window around this one below the root: the window
+    // manager's frame, title bar included.
+    Window outermostWindow (Display* display, Window window)
+    {
+        for (Window parent = parentOf (display, window); parent != 0; parent = parentOf (display, window))
+            window = parent;
+
+        return window;
+    }
+
+    bool screenBoundsOf (Display* display, Window window, int& x, int& y, int& width, int& height)
+    {
+        XWindowAttributes attributes {};
+        Window child = 0;
+
+        if (XGetWindowAttributes (display, window, &attributes) == 0
+             || XTranslateCoordinates (display, window, DefaultRootWindow (display), 0, 0, &x, &y, &child) == 0)
+            return false;
+
+        width = attributes.width;
+        height = attributes.height;
+        return true;
+    }
+
+    // The window in the background (pointer beside it, focus elsewhere) or
+    // in front (pointer over the editor, focus on it).
+    void placePointer (Display* display, Window editor, bool over)
+    {
+        int x = 0, y = 0, w = 0, h = 0;
+
+        if (! screenBoundsOf (display, over ? editor : outermostWindow (display, editor), x, y, w, h))
+            return;
+
+        const int screenWidth = DisplayWidth (display, DefaultScreen (display));
+        const int screenHeight = DisplayHeight (display, DefaultScreen (display));
+
+        if (over)
+        {
+            XWarpPointer (display, None, DefaultRootWindow (display), 0, 0, 0, 0, x + w / 2, y + h / 2);
+            XSync (display, False);
+            usleep (200000);
+            XSetInputFocus (display, editor, RevertToPointerRoot, CurrentTime);
+        }
+        else
+        {
+            // The widest gap beside the window.
+            const int pointerX = x > screenWidth - (x + w) ? x / 2 : (x + w + screenWidth) / 2;
+            XWarpPointer (display, None, DefaultRootWindow (display), 0, 0, 0, 0, pointerX, screenHeight / 2);
+            XSync (display, False);
+            usleep (200000);
+            XSetInputFocus (display, PointerRoot, RevertToPointerRoot, CurrentTime);
+        }
+
+        XSync (display, False);
+    }
+
+    // Milliseconds from a press at (pressX, pressY) of the editor to the
+    // editor's first repaint; negative when none came within 5 s.
+    double pressReaction (Display* display, Window editor, int pressX, int pressY)
+    {
+        int damageEventBase = 0, damageErrorBase = 0, x = 0, y = 0, w = 0, h = 0;
+
+        if (XDamageQueryExtension (display, &damageEventBase, &damageErrorBase) == 0
+             || ! screenBoundsOf (display, editor, x, y, w, h))
+            return -1.0;
+
+        // Arriving over the window is the first thing a person's click does.
+        XTestFakeMotionEvent (display, -1, x + pressX, y + pressY, CurrentTime);
+        XSync (display, False);
+
+        const Damage damage = XDamageCreate (display, editor, XDamageReportNonEmpty);
+        XSync (display, False);
+
+        while (XPending (display) > 0)
+        {
+            XEvent event;
+            XNextEvent (display, &event);
+        }
+
+        XDamageSubtract (display, damage, None, None);
+        XSync (display, False);
+
+        const double pressedAt = nowMs();
+        XTestFakeButtonEvent (display, 1, True, CurrentTime);
+
+        for (int step = 1; step <= 3; ++step)
+            XTestFakeMotionEvent (display, -1, x + pressX, y + pressY - 4 * step, CurrentTime);
+
+        XSync (display, False);
+        double reactedAt = -1.0;
+
+        while (reactedAt < 0.0 && nowMs() - pressedAt < 5000.0)
+        {
+            while (XPending (display) > 0)
+            {
+                XEvent event;
+                XNextEvent (display, &event);
+
+                if (event.type == damageEventBase + XDamageNotify && reactedAt < 0.0)
+                    reactedAt = nowMs();
+            }
+
+            usleep (200);
+        }
+
+        XTestFakeButtonEvent (display, 1, False, CurrentTime);
+        XDamageDestroy (display, damage);
+        XSync (display, False);
+        return reactedAt < 0.0 ? -1.0 : reactedAt - pressedAt;
     }
 
     // The window the window manager looks after: the ancestor with WM_STATE.
@@ -381,6 +514,10 @@ int main (int argc, char** argv)
             XSync (display, False);
         }
 
+        if (const char* pointerText = std::getenv ("SORVENAX_WATCH_POINTER"))
+            if (std::strcmp (pointerText, "away") == 0 || std::strcmp (pointerText, "over") == 0)
+                placePointer (display, editor, std::strcmp (pointerText, "over") == 0);
+
         usleep ((useconds_t) settleMs * 1000u);
 
         if (idleMs > 0)
@@ -421,6 +558,23 @@ int main (int argc, char** argv)
                 std::printf ("also_idle_cpu_pct %.3f\n", percent (alsoAfter - alsoBefore));
 
             std::fflush (stdout);
+        }
+
+        int pressX = 0, pressY = 0;
+
+        if (const char* pressText = std::getenv ("SORVENAX_WATCH_PRESS_AT"))
+        {
+            if (std::sscanf (pressText, "%d,%d", &pressX, &pressY) == 2)
+            {
+                const auto reaction = pressReaction (display, editor, pressX, pressY);
+
+                if (reaction >= 0.0)
+                    std::printf ("press_reaction_ms %.1f\n", reaction);
+                else
+                    std::fprintf (stderr, "The editor did not repaint within 5 s of the press\n");
+
+                std::fflush (stdout);
+            }
         }
     }
 

@@ -185,14 +185,23 @@ def idle(path, reference_label=None):
 
 
 def ratio(path, label, reference_label, goal):
-    """Mean CPU share of one label over another's."""
+    """Mean run time (the scheduler's nanoseconds, finer than utime+stime)
+    of one label over another's; a goal of "-" shows the ratio only."""
     table = _by_label(path)
-    a = table.get(label, {}).get("idle_cpu_pct", [])
-    b = table.get(reference_label, {}).get("idle_cpu_pct", [])
+    a = table.get(label, {}).get("idle_run_pct", [])
+    b = table.get(reference_label, {}).get("idle_run_pct", [])
     if not a or not b or statistics.mean(b) <= 0:
         print(f"{label} / {reference_label}: no figures")
         return
-    print(f"{label} / {reference_label}: {statistics.mean(a) / statistics.mean(b):.2f} x  (goal <= {goal} x)")
+    wanted = "" if goal == "-" else f"  (goal <= {goal} x)"
+    print(f"{label} / {reference_label}: {statistics.mean(a) / statistics.mean(b):.2f} x{wanted}")
+
+
+def press(path):
+    """The press reactions of sorvenax_window_watch, one per program."""
+    for label, keys in _by_label(path).items():
+        for value in keys.get("press_reaction_ms", []):
+            print(f"  {label:26} {value:7.1f} ms")
 
 
 def share(path, label, goal):
@@ -284,6 +293,8 @@ if __name__ == "__main__":
         ratio(args[0], args[1], args[2], args[3])
     elif command == "share":
         share(args[0], args[1], args[2])
+    elif command == "press":
+        press(*args)
     elif command == "syscalls":
         syscalls(*args)
     elif command == "phases":
