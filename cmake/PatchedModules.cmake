@@ -12,6 +12,7 @@ set(SORVENAX_MODULE_PATCHES
     juce_audio_processors-editor-idle-on-message-loop.patch
     juce_audio_processors-free-queried-child-windows.patch
     juce_audio_processors-editor-idle-slower-unattended.patch
+    juce_audio_processors-midi-output-copied-not-swapped.patch
     juce_audio_devices-jack-channel-masks-under-the-callback-lock.patch
     juce_audio_devices-jack-midi-input-port.patch
     juce_audio_utils-player-takes-device-midi-of-cycle.patch

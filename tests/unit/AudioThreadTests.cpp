@@ -73,13 +73,18 @@ TEST (AudioThreadTest, SteadyStateChainNeverAllocates)
         holder.player.handleIncomingMidiMessage (nullptr, message);
     };
 
-    for (int i = 0; i < 2000; ++i)
-        sendNote (i);
-
     std::thread audioThread ([&]
     {
         for (int i = 0; i < 50; ++i)
+        {
+            // Sent right before a block, or the framework's collector drops
+            // what is older than a few blocks and nothing is warmed.
+            if (i == 25)
+                for (int note = 0; note < 2000; ++note)
+                    sendNote (note);
+
             device->process (deviceBlock);
+        }
 
         AudioThreadAllocationCounter::reset();
         warmedUp = true;
@@ -187,4 +192,65 @@ TEST (AudioThreadTest, DeviceMidiOfEachCycleNeverAllocates)
 
     EXPECT_GT (loudest.load(), 0.001f) << "the synth played the device's notes";
     EXPECT_EQ (counted.load(), 0) << "heap allocations on the audio thread; backtraces of the first ones are on stderr";
+}
+
+// A block that brings more MIDI than any before, with the chain long warmed
+// up: the player reserved room for a whole cycle of events, and that room
+// must still be the player's, block after block, whatever the hosted synth's
+// format does with the buffer it is handed (the VST 2 host swapped it for
+// its own, smaller one, every block).
+TEST (AudioThreadTest, AMidiBurstBiggerThanAnyBeforeDoesNotAllocate)
+{
+    ASSERT_TRUE (AudioThreadAllocationCounter::isActive());
+
+    HolderTestEnvironment env;
+    auto settings = env.openSettings();
+    using PluginInOuts = StandalonePluginHolder::PluginInOuts;
+    StandalonePluginHolder holder (settings.get(), Array<PluginInOuts> { PluginInOuts { 0, 2 } });
+    ASSERT_NE (holder.processor, nullptr);
+
+    constexpr int deviceBlock = 256;
+    auto* device = openScriptedDevice (holder.deviceManager, {}, 2, 2, deviceBlock);
+    ASSERT_NE (device, nullptr);
+    device->prepareBuffers (deviceBlock);
+
+    int noteIndex = 0;
+    const auto sendNotes = [&] (int howMany)
+    {
+        for (int i = 0; i < howMany; ++i, ++noteIndex)
+        {
+            const auto noteNumber = 48 + (noteIndex / 2) % 24;
+            auto message = (noteIndex & 1) == 0 ? MidiMessage::noteOn (1, noteNumber, (uint8) 100)
+                                                : MidiMessage::noteOff (1, noteNumber);
+            message.setTimeStamp (Time::getMillisecondCounterHiRes() * 0.001);
+            holder.player.handleIncomingMidiMessage (nullptr, message);
+        }
+    };
+
+    std::thread audioThread ([&]
+    {
+        // Scratch buffers grown, and a note or two in every block.
+        for (int i = 0; i < 100; ++i)
+        {
+            sendNotes (2);
+            device->process (deviceBlock);
+        }
+
+        AudioThreadAllocationCounter::reset();
+
+        // Far more than any block before, in two blocks in a row (so that
+        // neither of two buffers taking turns goes unnoticed), and less than
+        // the room reserved for a cycle, and than the 256 events the
+        // framework's VST 2 host reserves for a block.
+        for (int block = 0; block < 2; ++block)
+        {
+            sendNotes (200);
+            AudioThreadAllocationCounter::Scope counting;
+            device->process (deviceBlock);
+        }
+    });
+
+    audioThread.join();
+    EXPECT_EQ (AudioThreadAllocationCounter::getCount(), 0)
+        << "heap allocations on the audio thread; backtraces of the first ones are on stderr";
 }
