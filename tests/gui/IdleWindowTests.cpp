@@ -137,6 +137,28 @@ namespace
 
     class IdleWindowTest : public WindowTestBase {};
 
+    juce::String rootWindowId()
+    {
+        const auto info = SpawnedProcess::run ({ "xwininfo", "-root" });
+        return info.has_value() ? info->fromFirstOccurrenceOf ("Window id: ", false, false).upToFirstOccurrenceOf (" ", false, false)
+                                : juce::String();
+    }
+
+    bool giveKeyboardFocusTo (const juce::String& windowId)
+    {
+        return SpawnedProcess::run ({ "xdotool", "windowfocus", windowId }).has_value();
+    }
+
+    // Warped by the X server at once: the framework leaves the request in its
+    // buffer, and an idle window sends nothing that would flush it. Asking
+    // where the pointer is flushes it, and reads the crossing event into
+    // Xlib's queue on the way, where the window must still find it.
+    void movePointerTo (juce::Point<int> position)
+    {
+        juce::Desktop::setMousePosition (position);
+        juce::Desktop::getMousePosition();
+    }
+
     // twm, on this display, with the X server's own font only.
     ::testing::AssertionResult startTwm (SpawnedProcess& windowManager)
     {
@@ -212,11 +234,16 @@ TEST_F (IdleWindowTest, AfterAQuietSpellTheWindowsOwnChangesReachTheScreen)
 
 TEST_F (IdleWindowTest, AfterAQuietSpellTheSynthsEditorAnswersAndRepaintsAControl)
 {
+    // The pointer away from the window and the keyboard focus elsewhere, so
+    // that the quiet spell also leaves the synth's editor unattended, idling
+    // slowly, when the drag comes.
+    movePointerTo ({ 5, 5 });
     auto window = create (&settings);
     window->setVisible (true);
     ASSERT_TRUE (pumpUntil ([&] { return synthEditorWindowIn (*window).has_value(); }, 10000));
+    ASSERT_TRUE (giveKeyboardFocusTo (rootWindowId()));
 
-    pumpMessages (quietMs);
+    pumpMessages (juce::jmax (quietMs, (int) EditorAttention::holdMs + 2000));
 
     const auto editorWindow = synthEditorWindowIn (*window);
     ASSERT_TRUE (editorWindow.has_value());
@@ -389,20 +416,6 @@ namespace
         return (double) (count() - before) * 1000.0 / (juce::Time::getMillisecondCounterHiRes() - start);
     }
 
-    bool giveKeyboardFocusTo (const juce::String& windowId)
-    {
-        return SpawnedProcess::run ({ "xdotool", "windowfocus", windowId }).has_value();
-    }
-
-    // Warped by the X server at once: the framework leaves the request in its
-    // buffer, and an idle window sends nothing that would flush it. Asking
-    // where the pointer is flushes it, and reads the crossing event into
-    // Xlib's queue on the way, where the window must still find it.
-    void movePointerTo (juce::Point<int> position)
-    {
-        juce::Desktop::setMousePosition (position);
-        juce::Desktop::getMousePosition();
-    }
 
     // Where the X server has the window: the window manager may have placed
     // it after the framework last heard of its position.
@@ -421,12 +434,6 @@ namespace
         return Rectangle<int> (values["X"].getIntValue(), values["Y"].getIntValue(), values["WIDTH"].getIntValue(), values["HEIGHT"].getIntValue());
     }
 
-    juce::String rootWindowId()
-    {
-        const auto info = SpawnedProcess::run ({ "xwininfo", "-root" });
-        return info.has_value() ? info->fromFirstOccurrenceOf ("Window id: ", false, false).upToFirstOccurrenceOf (" ", false, false)
-                                : juce::String();
-    }
 }
 
 TEST_F (IdleWindowTest, UnattendedTheSynthsEditorIdlesSlowlyAndAttendedAtTheUsualRate)
