@@ -238,12 +238,21 @@ TEST_P (ThirdPartySynth, SurvivesTwoResetsInARowAndComesBackWithItsState)
     for (int reset = 1; reset <= 2; ++reset)
     {
         SCOPED_TRACE ("reset " + std::to_string (reset));
+        const auto beforeReset = app.readSettings();
         ASSERT_TRUE (resetToDefaultState (*id)) << (app.isRunning() ? "the editor was not rebuilt\n" : "the application ended: " + app.describeEnding() + "\n")
                                                 << app.getOutput();
 
+        // The stored state forgotten: removed, or replaced by the new
+        // instance's own when it reported changes of its own before the
+        // removal was written (LSP does, late under AddressSanitizer on a
+        // loaded machine).
         if (reset == 1)
         {
-            EXPECT_TRUE (waitUntil ([&] { return ! app.readSettings().containsKey ("filterState"); }, 6000));
+            EXPECT_TRUE (waitUntil ([&]
+            {
+                const auto now = app.readSettings();
+                return ! now.containsKey ("filterState") || now["filterState"] != beforeReset["filterState"];
+            }, 6000)) << "the state stored before the reset is still there";
         }
     }
 
