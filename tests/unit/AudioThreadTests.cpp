@@ -18,6 +18,16 @@ using namespace sorvenax;
 namespace
 {
     std::atomic<void*> escaped { nullptr };
+
+    // Note on and off in turn, over two octaves, as a player's MIDI input.
+    void sendNote (StandalonePluginHolder& holder, int index)
+    {
+        const auto noteNumber = 48 + (index / 2) % 24;
+        auto message = (index & 1) == 0 ? MidiMessage::noteOn (1, noteNumber, (uint8) 100)
+                                        : MidiMessage::noteOff (1, noteNumber);
+        message.setTimeStamp (Time::getMillisecondCounterHiRes() * 0.001);
+        holder.player.handleIncomingMidiMessage (nullptr, message);
+    }
 }
 
 TEST (AudioThreadTest, CounterSeesAllocationsOnlyOnTheCountingThread)
@@ -64,14 +74,7 @@ TEST (AudioThreadTest, SteadyStateChainNeverAllocates)
     // The framework grows its scratch buffers on the first blocks, and its
     // MIDI buffers whenever a block brings more events than any before: a
     // burst larger than the stream below can pile up warms them.
-    const auto sendNote = [&] (int index)
-    {
-        const auto noteNumber = 48 + (index / 2) % 24;
-        auto message = (index & 1) == 0 ? MidiMessage::noteOn (1, noteNumber, (uint8) 100)
-                                        : MidiMessage::noteOff (1, noteNumber);
-        message.setTimeStamp (Time::getMillisecondCounterHiRes() * 0.001);
-        holder.player.handleIncomingMidiMessage (nullptr, message);
-    };
+    const auto sendNote = [&] (int index) { ::sendNote (holder, index); };
 
     std::thread audioThread ([&]
     {
@@ -217,14 +220,8 @@ TEST (AudioThreadTest, AMidiBurstBiggerThanAnyBeforeDoesNotAllocate)
     int noteIndex = 0;
     const auto sendNotes = [&] (int howMany)
     {
-        for (int i = 0; i < howMany; ++i, ++noteIndex)
-        {
-            const auto noteNumber = 48 + (noteIndex / 2) % 24;
-            auto message = (noteIndex & 1) == 0 ? MidiMessage::noteOn (1, noteNumber, (uint8) 100)
-                                                : MidiMessage::noteOff (1, noteNumber);
-            message.setTimeStamp (Time::getMillisecondCounterHiRes() * 0.001);
-            holder.player.handleIncomingMidiMessage (nullptr, message);
-        }
+        for (int i = 0; i < howMany; ++i)
+            sendNote (holder, noteIndex++);
     };
 
     std::thread audioThread ([&]
