@@ -23,7 +23,8 @@ namespace
         double firstCallAt = 0.0;
     };
 
-    // Context switches of this process's threads of that name.
+    // Voluntary context switches of this process's threads of that name: the
+    // times they went to sleep, not the times a loaded machine preempted them.
     long long switchesOfThreadsNamed (const std::string& name)
     {
         long long total = 0;
@@ -42,7 +43,7 @@ namespace
                 std::ifstream status (task + "/status");
 
                 for (std::string line; std::getline (status, line);)
-                    if (line.find ("voluntary_ctxt_switches:") != std::string::npos)
+                    if (line.rfind ("voluntary_ctxt_switches:", 0) == 0)
                         total += std::stoll (line.substr (line.find (':') + 1));
             }
 
@@ -64,7 +65,7 @@ TEST (TimerThread, SleepsUntilTheFirstTimerIsDue)
     const auto woken = switchesOfThreadsNamed ("JUCE Timer") - before;
 
     EXPECT_GE (timer.calls, 2);
-    // A few for each call (due, then its callback arrived); it was over 30.
+    // A few for each call (due, then its callback arrived); it was about 30.
     EXPECT_LE (woken, 15);
 }
 
