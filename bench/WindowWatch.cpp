@@ -261,17 +261,7 @@ namespace
                     return current;
             }
 
-            Window root = 0, parent = 0;
-            Window* children = nullptr;
-            unsigned int numChildren = 0;
-
-            if (XQueryTree (display, current, &root, &parent, &children, &numChildren) == 0)
-                return 0;
-
-            if (children != nullptr)
-                XFree (children);
-
-            current = parent == root ? 0 : parent;
+            current = parentOf (display, current);
         }
 
         return 0;
