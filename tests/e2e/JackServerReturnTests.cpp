@@ -123,6 +123,61 @@ namespace
                  && connected (c, "SorvenaX:out_1", "sorvenax-monitor:in_1") && connected (c, "SorvenaX:out_2", "sorvenax-monitor:in_2")
                  && connected (c, "SorvenaX:midi_in", "sorvenax-notes:midi_out");
     }
+
+    // The application playing the user's JACK setup.
+    ::testing::AssertionResult startOnJack (const XvfbServer& x, const JackServer& jack, AppUnderTest& app)
+    {
+        app.writeSettings ([] { juce::StringPairArray s; s.set ("audioSetup", chosenSetup); return s; }());
+
+        if (! app.start (x, { { "JACK_DEFAULT_SERVER", juce::String (jack.getName()) }, { "JACK_NO_START_SERVER", "1" } }))
+            return ::testing::AssertionFailure() << "did not start";
+
+        if (! app.waitForMainWindow (startTimeoutMs).has_value())
+            return ::testing::AssertionFailure() << "no window\n" << app.getOutput();
+
+        if (! waitUntil ([&] { return connected (connectionsOn (jack), "SorvenaX:out_1", "system:playback_1"); }, 60000))
+            return ::testing::AssertionFailure() << describe (connectionsOn (jack)) << app.getOutput();
+
+        return ::testing::AssertionSuccess();
+    }
+
+    // Its ports connected to the sequencer and the meter in a patch bay.
+    ::testing::AssertionResult connectInPatchBay (OtherPrograms& programs)
+    {
+        if (programs.monitor.connectFrom ("SorvenaX:out_1", 0) && programs.monitor.connectFrom ("SorvenaX:out_2", 1)
+              && programs.sender.connectTo ("SorvenaX:midi_in"))
+            return ::testing::AssertionSuccess();
+
+        return ::testing::AssertionFailure() << "not connected in the patch bay";
+    }
+
+    ::testing::AssertionResult startPlaying (const XvfbServer& x, const JackServer& jack, AppUnderTest& app,
+                                             std::unique_ptr<OtherPrograms>& programs)
+    {
+        if (auto started = startOnJack (x, jack, app); ! started)
+            return started;
+
+        programs = std::make_unique<OtherPrograms> (jack);
+
+        if (auto patched = connectInPatchBay (*programs); ! patched)
+            return patched;
+
+        return playsANote (*programs);
+    }
+
+    ::testing::AssertionResult endsAsChosen (AppUnderTest& app)
+    {
+        const auto exitCode = app.closeWithTheCloseButton();
+
+        if (! exitCode.has_value())
+            return ::testing::AssertionFailure() << app.describeWhyItDidNotClose() << app.getOutput();
+
+        if (*exitCode != 0 || app.readSettings()["audioSetup"] != chosenSetup)
+            return ::testing::AssertionFailure() << "exit code " << *exitCode << ", audioSetup "
+                                                 << app.readSettings()["audioSetup"];
+
+        return ::testing::AssertionSuccess();
+    }
 }
 
 // Killed as a crash would; stopped by SIGTERM as a JACK control program does
@@ -135,20 +190,9 @@ TEST_P (JackServerReturn, ThePortsComeBackConnectedAndTheSoundPlaysAgain)
     ASSERT_TRUE (x.isRunning());
     JackServer jack;
     ASSERT_TRUE (jack.isRunning()) << jack.getStartError();
-
     AppUnderTest app;
-    app.writeSettings ([] { juce::StringPairArray s; s.set ("audioSetup", chosenSetup); return s; }());
-    ASSERT_TRUE (app.start (x, { { "JACK_DEFAULT_SERVER", juce::String (jack.getName()) }, { "JACK_NO_START_SERVER", "1" } }));
-    ASSERT_TRUE (app.waitForMainWindow (startTimeoutMs).has_value()) << app.getOutput();
-    ASSERT_TRUE (waitUntil ([&] { return connected (connectionsOn (jack), "SorvenaX:out_1", "system:playback_1"); }, 60000))
-        << describe (connectionsOn (jack)) << app.getOutput();
-
-    // Connected by the user in a patch bay.
-    auto programs = std::make_unique<OtherPrograms> (jack);
-    ASSERT_TRUE (programs->monitor.connectFrom ("SorvenaX:out_1", 0));
-    ASSERT_TRUE (programs->monitor.connectFrom ("SorvenaX:out_2", 1));
-    ASSERT_TRUE (programs->sender.connectTo ("SorvenaX:midi_in"));
-    ASSERT_TRUE (playsANote (*programs));
+    std::unique_ptr<OtherPrograms> programs;
+    ASSERT_TRUE (startPlaying (x, jack, app, programs));
 
     jack.kill (GetParam());
     programs.reset();
@@ -170,15 +214,87 @@ TEST_P (JackServerReturn, ThePortsComeBackConnectedAndTheSoundPlaysAgain)
 
     EXPECT_EQ (countLines (app.getOutput(), "is not available"), 1) << app.getOutput();
     EXPECT_EQ (countLines (app.getOutput(), "the sound is back"), 1) << app.getOutput();
-
-    const auto exitCode = app.closeWithTheCloseButton();
-    ASSERT_TRUE (exitCode.has_value()) << app.describeWhyItDidNotClose() << app.getOutput();
-    EXPECT_EQ (*exitCode, 0);
-    EXPECT_EQ (app.readSettings()["audioSetup"], chosenSetup);
+    EXPECT_TRUE (endsAsChosen (app));
 }
 
 INSTANTIATE_TEST_SUITE_P (Endings, JackServerReturn, ::testing::Values (SIGKILL, SIGTERM),
                           [] (const ::testing::TestParamInfo<int>& param) { return param.param == SIGKILL ? "killed" : "stopped"; });
+
+// The server killed before the application has looked at the connections
+// just made: the application, held still meanwhile, hears of them and of the
+// loss in one go, and still makes them again on the next server.
+TEST (JackServerKilled, ConnectionsMadeJustBeforeComeBackToo)
+{
+    XvfbServer x;
+    ASSERT_TRUE (x.isRunning());
+    JackServer jack;
+    ASSERT_TRUE (jack.isRunning()) << jack.getStartError();
+    AppUnderTest app;
+    ASSERT_TRUE (startOnJack (x, jack, app));
+    auto programs = std::make_unique<OtherPrograms> (jack);
+
+    ASSERT_TRUE (app.sendSignal (SIGSTOP));
+    EXPECT_TRUE (connectInPatchBay (*programs));
+    EXPECT_TRUE (waitUntil ([&] { return hasItsConnections (connectionsOn (jack)); }, 10000)) << describe (connectionsOn (jack));
+    jack.kill (SIGKILL);
+    programs.reset();
+    ASSERT_TRUE (app.sendSignal (SIGCONT));
+    EXPECT_TRUE (waitUntil ([&] { return countLines (app.getOutput(), "is not available") == 1; }, 10000)) << app.getOutput();
+
+    ASSERT_TRUE (jack.start()) << jack.getStartError();
+    EXPECT_TRUE (waitUntil ([&] { return connected (connectionsOn (jack), "SorvenaX:out_1", "system:playback_1"); }, 10000))
+        << describe (connectionsOn (jack)) << app.getOutput();
+    programs = std::make_unique<OtherPrograms> (jack);
+    EXPECT_TRUE (waitUntil ([&] { return hasItsConnections (connectionsOn (jack)); }, 10000))
+        << describe (connectionsOn (jack)) << app.getOutput();
+    EXPECT_TRUE (playsANote (*programs));
+    EXPECT_TRUE (endsAsChosen (app));
+}
+
+// A stopping server takes each client out of the graph, its connections a
+// moment before its ports, which is what a user undoing a connection in a
+// patch bay looks like. Both are made to happen here in an order the server
+// leaves to chance: the connections the stop took come back on the next
+// server, the one the user undid well before does not.
+TEST (JackServerStop, TheConnectionsItTookComeBackAndOneTheUserUndidDoesNot)
+{
+    XvfbServer x;
+    ASSERT_TRUE (x.isRunning());
+    JackServer jack;
+    ASSERT_TRUE (jack.isRunning()) << jack.getStartError();
+    AppUnderTest app;
+    std::unique_ptr<OtherPrograms> programs;
+    ASSERT_TRUE (startPlaying (x, jack, app, programs));
+
+    const juce::String server (jack.getName());
+    ASSERT_TRUE (SpawnedProcess::run ({ "jack_disconnect", "-s", server, "SorvenaX:out_2", "sorvenax-monitor:in_2" }).has_value());
+    ASSERT_TRUE (waitUntil ([&] { return ! connected (connectionsOn (jack), "SorvenaX:out_2", "sorvenax-monitor:in_2"); }, 10000));
+    juce::Thread::sleep (5000);
+
+    // The stop's first step, long enough before its last for the application to see it.
+    programs->monitor.deactivate();
+    programs->sender.deactivate();
+    ASSERT_TRUE (waitUntil ([&] { return ! connected (connectionsOn (jack), "SorvenaX:midi_in", "sorvenax-notes:midi_out"); }, 10000));
+    juce::Thread::sleep (1000);
+    jack.kill (SIGTERM);
+    programs.reset();
+
+    ASSERT_TRUE (jack.start()) << jack.getStartError();
+    EXPECT_TRUE (waitUntil ([&] { return connected (connectionsOn (jack), "SorvenaX:out_1", "system:playback_1"); }, 10000))
+        << describe (connectionsOn (jack)) << app.getOutput();
+    programs = std::make_unique<OtherPrograms> (jack);
+    EXPECT_TRUE (waitUntil ([&]
+                            {
+                                const auto c = connectionsOn (jack);
+                                return connected (c, "SorvenaX:out_1", "sorvenax-monitor:in_1")
+                                         && connected (c, "SorvenaX:midi_in", "sorvenax-notes:midi_out");
+                            }, 10000))
+        << describe (connectionsOn (jack)) << app.getOutput();
+    EXPECT_TRUE (playsANote (*programs));
+    EXPECT_FALSE (connected (connectionsOn (jack), "SorvenaX:out_2", "sorvenax-monitor:in_2")) << describe (connectionsOn (jack));
+
+    EXPECT_TRUE (endsAsChosen (app));
+}
 
 TEST (JackServerLater, AnApplicationStartedBeforeTheServerPlaysOnceItIsThere)
 {
@@ -204,8 +320,5 @@ TEST (JackServerLater, AnApplicationStartedBeforeTheServerPlaysOnceItIsThere)
     ASSERT_TRUE (programs.sender.connectTo ("SorvenaX:midi_in"));
     EXPECT_TRUE (playsANote (programs));
 
-    const auto exitCode = app.closeWithTheCloseButton();
-    ASSERT_TRUE (exitCode.has_value()) << app.describeWhyItDidNotClose() << app.getOutput();
-    EXPECT_EQ (*exitCode, 0);
-    EXPECT_EQ (app.readSettings()["audioSetup"], chosenSetup);
+    EXPECT_TRUE (endsAsChosen (app));
 }

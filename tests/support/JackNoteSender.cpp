@@ -38,6 +38,12 @@ JackNoteSender::~JackNoteSender()
     }
 }
 
+void JackNoteSender::deactivate()
+{
+    if (client != nullptr)
+        jack_deactivate (client);
+}
+
 bool JackNoteSender::connectTo (const std::string& destinationPort)
 {
     return client != nullptr && jack_connect (client, jack_port_name (port), destinationPort.c_str()) == 0;

@@ -29,6 +29,10 @@ public:
 
     bool isActive() const noexcept      { return client != nullptr; }
 
+    // Out of the graph with its ports kept, their connections gone: what a
+    // stopping server does to each client a moment before it closes it.
+    void deactivate();
+
     // Our port into "client:port" of another client.
     bool connectTo (const std::string& destinationPort);
 

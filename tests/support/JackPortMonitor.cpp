@@ -43,6 +43,12 @@ JackPortMonitor::~JackPortMonitor()
     }
 }
 
+void JackPortMonitor::deactivate()
+{
+    if (client != nullptr)
+        jack_deactivate (client);
+}
+
 bool JackPortMonitor::connectFrom (const std::string& sourcePort, int portIndex)
 {
     if (client == nullptr || portIndex < 0 || portIndex >= (int) ports.size())

@@ -23,6 +23,10 @@ public:
 
     bool isActive() const noexcept      { return client != nullptr; }
 
+    // Out of the graph with its ports kept, their connections gone: what a
+    // stopping server does to each client a moment before it closes it.
+    void deactivate();
+
     // "client:port" of another client into monitor port index.
     bool connectFrom (const std::string& sourcePort, int portIndex);
 
