@@ -238,14 +238,24 @@ TEST_P (ThirdPartySynth, SurvivesTwoResetsInARowAndComesBackWithItsState)
     for (int reset = 1; reset <= 2; ++reset)
     {
         SCOPED_TRACE ("reset " + std::to_string (reset));
+
+        // A sound of the user's own, not the synth's default: a synth that
+        // reports changes of its own (LSP does) stores its default again
+        // right after the reset, and that must not pass for the old sound.
+        // Its own first store after the start is let through first.
+        if (reset == 1)
+        {
+            waitUntil ([&] { return app.readSettings()["filterState"] != "0."; }, 5000);
+            ASSERT_TRUE (editAnotherControl (*id, app.readSettings()["filterState"])) << "the edit in the synth's editor did not arrive";
+        }
+
         const auto beforeReset = app.readSettings();
         ASSERT_TRUE (resetToDefaultState (*id)) << (app.isRunning() ? "the editor was not rebuilt\n" : "the application ended: " + app.describeEnding() + "\n")
                                                 << app.getOutput();
 
-        // The stored state forgotten: removed, or replaced by the new
-        // instance's own when it reported changes of its own before the
-        // removal was written (LSP does, late under AddressSanitizer on a
-        // loaded machine).
+        // The user's sound forgotten: removed, or replaced by the new
+        // instance's default when it reported changes of its own before the
+        // removal was written.
         if (reset == 1)
         {
             EXPECT_TRUE (waitUntil ([&]
