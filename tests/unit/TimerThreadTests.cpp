@@ -81,10 +81,14 @@ TEST (TimerThread, ATimerStartedWhileTheThreadSleepsGetsItsWholeFirstPeriod)
     ASSERT_TRUE (pumpUntil ([&] { return quick.calls > 0; }, 5000));
     EXPECT_GE (quick.firstCallAt - quickStartedAt, 900.0);
 
-    // With no timer at all, it sleeps for good until one starts.
+    // With no timer at all, it sleeps for good until one starts, while the
+    // messages it would post are handled at once.
     slow.stopTimer();
     quick.stopTimer();
+    pumpMessages (300);
+    const auto before = switchesOfThreadsNamed ("JUCE Timer");
     pumpMessages (1500);
+    EXPECT_LE (switchesOfThreadsNamed ("JUCE Timer") - before, 1) << "it kept waking with no timer";
 
     CountingTimer later;
     const auto laterStartedAt = juce::Time::getMillisecondCounterHiRes();
