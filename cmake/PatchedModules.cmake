@@ -27,6 +27,7 @@ set(SORVENAX_MODULE_PATCHES
     juce_gui_basics-vblank-only-when-needed.patch
     juce_gui_basics-no-theme-lookup-without-display.patch
     juce_gui_basics-buffered-x-events-before-sleeping.patch
+    juce_audio_plugin_client-housekeeping-timer-on-demand.patch
     juce_core-refuse-deeply-nested-xml.patch
     juce_core-linear-time-attribute-values.patch
     juce_core-short-writes-are-errors.patch
@@ -65,7 +66,10 @@ foreach(_module_name IN LISTS _patched_modules)
     if(NOT _old_stamp STREQUAL _stamp_text OR NOT EXISTS "${_patched_module}")
         file(REMOVE_RECURSE "${_module_root}")
         file(MAKE_DIRECTORY "${_module_root}")
-        file(COPY "${_system_module}" DESTINATION "${_module_root}")
+        # The plug-in client's stand-alone wrapper is not ours to build.
+        file(COPY "${_system_module}" DESTINATION "${_module_root}"
+             PATTERN "Standalone" EXCLUDE
+             PATTERN "juce_audio_plugin_client_Standalone.cpp" EXCLUDE)
         foreach(_patch IN LISTS _patch_files)
             execute_process(
                 COMMAND "${SORVENAX_PATCH_EXECUTABLE}" -p1 --binary --forward --batch -i "${_patch}"
@@ -82,13 +86,26 @@ foreach(_module_name IN LISTS _patched_modules)
 
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_patch_files})
 
-    get_target_property(_sources ${_module_name} INTERFACE_SOURCES)
-    set(_new_sources "")
-    foreach(_source IN LISTS _sources)
-        string(REPLACE "${_system_module}/" "${_patched_module}/" _source "${_source}")
-        list(APPEND _new_sources "${_source}")
+    # The plug-in client's sources are on one target per plug-in format.
+    set(_targets ${_module_name})
+    foreach(_format IN ITEMS VST VST3 LV2 utils)
+        if(TARGET ${_module_name}_${_format})
+            list(APPEND _targets ${_module_name}_${_format})
+        endif()
     endforeach()
-    set_property(TARGET ${_module_name} PROPERTY INTERFACE_SOURCES "${_new_sources}")
+
+    foreach(_target IN LISTS _targets)
+        get_target_property(_sources ${_target} INTERFACE_SOURCES)
+        if(NOT _sources)
+            continue()
+        endif()
+        set(_new_sources "")
+        foreach(_source IN LISTS _sources)
+            string(REPLACE "${_system_module}/" "${_patched_module}/" _source "${_source}")
+            list(APPEND _new_sources "${_source}")
+        endforeach()
+        set_property(TARGET ${_target} PROPERTY INTERFACE_SOURCES "${_new_sources}")
+    endforeach()
     # Its headers too, before the system's, for every target: code that calls
     # what a patch adds sees it, and no target sees two versions of a class.
     include_directories(BEFORE "${_module_root}")

@@ -1,14 +1,11 @@
 // The framework's timer thread sleeps until the first timer is due, rather
 // than waking ten times a second, and a timer started while it sleeps still
 // gets its whole first period.
+#include "support/ThreadSwitches.h"
 #include "support/Waiting.h"
 
 #include <juce_events/juce_events.h>
 #include <gtest/gtest.h>
-
-#include <dirent.h>
-#include <fstream>
-#include <string>
 
 using namespace sorvenax;
 
@@ -22,36 +19,6 @@ namespace
         int calls = 0;
         double firstCallAt = 0.0;
     };
-
-    // Voluntary context switches of this process's threads of that name: the
-    // times they went to sleep, not the times a loaded machine preempted them.
-    long long switchesOfThreadsNamed (const std::string& name)
-    {
-        long long total = 0;
-
-        if (auto* folder = ::opendir ("/proc/self/task"))
-        {
-            while (auto* entry = ::readdir (folder))
-            {
-                const std::string task = std::string ("/proc/self/task/") + entry->d_name;
-                std::string comm;
-                std::getline (std::ifstream (task + "/comm"), comm);
-
-                if (comm != name)
-                    continue;
-
-                std::ifstream status (task + "/status");
-
-                for (std::string line; std::getline (status, line);)
-                    if (line.rfind ("voluntary_ctxt_switches:", 0) == 0)
-                        total += std::stoll (line.substr (line.find (':') + 1));
-            }
-
-            ::closedir (folder);
-        }
-
-        return total;
-    }
 }
 
 TEST (TimerThread, SleepsUntilTheFirstTimerIsDue)
@@ -60,9 +27,9 @@ TEST (TimerThread, SleepsUntilTheFirstTimerIsDue)
     timer.startTimer (1000);
     pumpMessages (300);
 
-    const auto before = switchesOfThreadsNamed ("JUCE Timer");
+    const auto before = voluntarySwitchesOfThreadsNamed ("JUCE Timer");
     pumpMessages (3000);
-    const auto woken = switchesOfThreadsNamed ("JUCE Timer") - before;
+    const auto woken = voluntarySwitchesOfThreadsNamed ("JUCE Timer") - before;
 
     EXPECT_GE (timer.calls, 2);
     // A few for each call (due, then its callback arrived); it was about 30.
@@ -86,9 +53,9 @@ TEST (TimerThread, ATimerStartedWhileTheThreadSleepsGetsItsWholeFirstPeriod)
     slow.stopTimer();
     quick.stopTimer();
     pumpMessages (300);
-    const auto before = switchesOfThreadsNamed ("JUCE Timer");
+    const auto before = voluntarySwitchesOfThreadsNamed ("JUCE Timer");
     pumpMessages (1500);
-    EXPECT_LE (switchesOfThreadsNamed ("JUCE Timer") - before, 1) << "it kept waking with no timer";
+    EXPECT_LE (voluntarySwitchesOfThreadsNamed ("JUCE Timer") - before, 1) << "it kept waking with no timer";
 
     CountingTimer later;
     const auto laterStartedAt = juce::Time::getMillisecondCounterHiRes();
