@@ -162,7 +162,10 @@ namespace
         if (auto patched = connectInPatchBay (*programs); ! patched)
             return patched;
 
-        return playsANote (*programs);
+        if (auto played = playsANote (*programs); ! played)
+            return played << "\n" << describe (connectionsOn (jack)) << app.getOutput();
+
+        return ::testing::AssertionSuccess();
     }
 
     ::testing::AssertionResult endsAsChosen (AppUnderTest& app)
