@@ -183,18 +183,30 @@ namespace
     }
 }
 
+// The application on a JACK server of the test's, on an X server of its own.
+class OnAJackServer : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (x.isRunning());
+        ASSERT_TRUE (jack.isRunning()) << jack.getStartError();
+    }
+
+    XvfbServer x;
+    JackServer jack;
+    AppUnderTest app;
+    std::unique_ptr<OtherPrograms> programs;
+};
+
 // Killed as a crash would; stopped by SIGTERM as a JACK control program does
 // to start it again with another period.
-class JackServerReturn : public ::testing::TestWithParam<int> {};
+class JackServerReturn : public OnAJackServer, public ::testing::WithParamInterface<int> {};
+using JackServerKilled = OnAJackServer;
+using JackServerStop = OnAJackServer;
 
 TEST_P (JackServerReturn, ThePortsComeBackConnectedAndTheSoundPlaysAgain)
 {
-    XvfbServer x;
-    ASSERT_TRUE (x.isRunning());
-    JackServer jack;
-    ASSERT_TRUE (jack.isRunning()) << jack.getStartError();
-    AppUnderTest app;
-    std::unique_ptr<OtherPrograms> programs;
     ASSERT_TRUE (startPlaying (x, jack, app, programs));
 
     jack.kill (GetParam());
@@ -226,15 +238,10 @@ INSTANTIATE_TEST_SUITE_P (Endings, JackServerReturn, ::testing::Values (SIGKILL,
 // The server killed before the application has looked at the connections
 // just made: the application, held still meanwhile, hears of them and of the
 // loss in one go, and still makes them again on the next server.
-TEST (JackServerKilled, ConnectionsMadeJustBeforeComeBackToo)
+TEST_F (JackServerKilled, ConnectionsMadeJustBeforeComeBackToo)
 {
-    XvfbServer x;
-    ASSERT_TRUE (x.isRunning());
-    JackServer jack;
-    ASSERT_TRUE (jack.isRunning()) << jack.getStartError();
-    AppUnderTest app;
     ASSERT_TRUE (startOnJack (x, jack, app));
-    auto programs = std::make_unique<OtherPrograms> (jack);
+    programs = std::make_unique<OtherPrograms> (jack);
 
     ASSERT_TRUE (app.sendSignal (SIGSTOP));
     EXPECT_TRUE (connectInPatchBay (*programs));
@@ -259,14 +266,8 @@ TEST (JackServerKilled, ConnectionsMadeJustBeforeComeBackToo)
 // patch bay looks like. Both are made to happen here in an order the server
 // leaves to chance: the connections the stop took come back on the next
 // server, the one the user undid well before does not.
-TEST (JackServerStop, TheConnectionsItTookComeBackAndOneTheUserUndidDoesNot)
+TEST_F (JackServerStop, TheConnectionsItTookComeBackAndOneTheUserUndidDoesNot)
 {
-    XvfbServer x;
-    ASSERT_TRUE (x.isRunning());
-    JackServer jack;
-    ASSERT_TRUE (jack.isRunning()) << jack.getStartError();
-    AppUnderTest app;
-    std::unique_ptr<OtherPrograms> programs;
     ASSERT_TRUE (startPlaying (x, jack, app, programs));
 
     const juce::String server (jack.getName());
