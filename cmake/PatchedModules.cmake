@@ -66,10 +66,10 @@ foreach(_module_name IN LISTS _patched_modules)
     if(NOT _old_stamp STREQUAL _stamp_text OR NOT EXISTS "${_patched_module}")
         file(REMOVE_RECURSE "${_module_root}")
         file(MAKE_DIRECTORY "${_module_root}")
-        # The plug-in client's stand-alone wrapper is not ours to build.
+        # The plug-in client's stand-alone wrapper (its folder and its source)
+        # is not ours to build, nor to copy.
         file(COPY "${_system_module}" DESTINATION "${_module_root}"
-             PATTERN "Standalone" EXCLUDE
-             PATTERN "juce_audio_plugin_client_Standalone.cpp" EXCLUDE)
+             REGEX "Standalone" EXCLUDE)
         foreach(_patch IN LISTS _patch_files)
             execute_process(
                 COMMAND "${SORVENAX_PATCH_EXECUTABLE}" -p1 --binary --forward --batch -i "${_patch}"
