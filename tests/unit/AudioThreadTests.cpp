@@ -19,6 +19,28 @@ namespace
 {
     std::atomic<void*> escaped { nullptr };
 
+    // The stand-in synth on a holder with two outputs and no inputs, with
+    // these settings stored before.
+    struct StereoSynthHolder
+    {
+        explicit StereoSynthHolder (const std::map<std::string, std::string>& stored = {})
+            : settings (openWith (env, stored)),
+              holder (settings.get(), Array<StandalonePluginHolder::PluginInOuts> { StandalonePluginHolder::PluginInOuts { 0, 2 } }) {}
+
+        static std::unique_ptr<PropertiesFile> openWith (const HolderTestEnvironment& environment,
+                                                         const std::map<std::string, std::string>& stored)
+        {
+            if (! stored.empty())
+                environment.writeSettings (stored);
+
+            return environment.openSettings();
+        }
+
+        HolderTestEnvironment env;
+        std::unique_ptr<PropertiesFile> settings;
+        StandalonePluginHolder holder;
+    };
+
     // Note on and off in turn, over two octaves, as a player's MIDI input.
     void sendNote (StandalonePluginHolder& holder, int index)
     {
@@ -55,11 +77,8 @@ TEST (AudioThreadTest, SteadyStateChainNeverAllocates)
 {
     ASSERT_TRUE (AudioThreadAllocationCounter::isActive());
 
-    HolderTestEnvironment env;
-    env.writeSettings ({ { "shouldMuteInput", "0" } });
-    auto settings = env.openSettings();
-    using PluginInOuts = StandalonePluginHolder::PluginInOuts;
-    StandalonePluginHolder holder (settings.get(), Array<PluginInOuts> { PluginInOuts { 0, 2 } });
+    StereoSynthHolder synth (std::map<std::string, std::string> { { "shouldMuteInput", "0" } });
+    auto& holder = synth.holder;
     ASSERT_NE (holder.processor, nullptr);
 
     auto* device = openScriptedDevice (holder.deviceManager, {}, 2, 2, 256);
@@ -142,10 +161,8 @@ TEST (AudioThreadTest, DeviceMidiOfEachCycleNeverAllocates)
 {
     ASSERT_TRUE (AudioThreadAllocationCounter::isActive());
 
-    HolderTestEnvironment env;
-    auto settings = env.openSettings();
-    using PluginInOuts = StandalonePluginHolder::PluginInOuts;
-    StandalonePluginHolder holder (settings.get(), Array<PluginInOuts> { PluginInOuts { 0, 2 } });
+    StereoSynthHolder synth;
+    auto& holder = synth.holder;
     ASSERT_NE (holder.processor, nullptr);
 
     auto* device = openScriptedDevice (holder.deviceManager, {}, 0, 2, 256);
@@ -206,10 +223,8 @@ TEST (AudioThreadTest, AMidiBurstBiggerThanAnyBeforeDoesNotAllocate)
 {
     ASSERT_TRUE (AudioThreadAllocationCounter::isActive());
 
-    HolderTestEnvironment env;
-    auto settings = env.openSettings();
-    using PluginInOuts = StandalonePluginHolder::PluginInOuts;
-    StandalonePluginHolder holder (settings.get(), Array<PluginInOuts> { PluginInOuts { 0, 2 } });
+    StereoSynthHolder synth;
+    auto& holder = synth.holder;
     ASSERT_NE (holder.processor, nullptr);
 
     constexpr int deviceBlock = 256;
