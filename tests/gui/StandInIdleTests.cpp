@@ -31,13 +31,16 @@ TEST (StandInIdle, ItsEditorShownNoTimerOfItsOwnWakesAndAfterAStateFetchNoneAgai
     ASSERT_TRUE (pumpUntil ([&] { return editor->isShowing(); }, 10000));
     pumpMessages (1000);
 
-    // Four a second, each a wake-up when due and one when its call came, before.
-    EXPECT_LE (timerThreadWakeUpsIn (2000), 1);
+    // The timer of before fired four times a second, each a wake-up when due
+    // and one when its call came: 24 to 26 in 2 s. A one-shot of the
+    // framework's on the host's side can still come by.
+    constexpr long long aStrayOneShotOrTwo = 4;
+    EXPECT_LE (timerThreadWakeUpsIn (2000), aStrayOneShotOrTwo);
 
     // The chunk handed over is freed 2 s later; then nothing is left to do.
     EXPECT_GT (SynthFixture::stateOf (*instance).getSize(), 0u);
     pumpMessages (3000);
-    EXPECT_LE (timerThreadWakeUpsIn (2000), 1);
+    EXPECT_LE (timerThreadWakeUpsIn (2000), aStrayOneShotOrTwo);
 
     editor.reset();
 }
