@@ -290,14 +290,6 @@ void StandaloneFilterWindow::resized()
     repaint();
 }
 
-void StandaloneFilterWindow::activeWindowStatusChanged()
-{
-    DocumentWindow::activeWindowStatusChanged();
-
-    if (pluginHolder != nullptr)
-        pluginHolder->noteWindowActive (isActiveWindow());
-}
-
 void StandaloneFilterWindow::closeButtonPressed()
 {
     if (closeButtonOnlyHides)

@@ -66,7 +66,6 @@ public:
     void resized() override;
     void moved() override;
     void closeButtonPressed() override;
-    void activeWindowStatusChanged() override;
 
     // The name set here is the title the window paints; the window system
     // (task bar, window switcher) keeps the name the window was created with.

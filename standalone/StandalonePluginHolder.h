@@ -62,10 +62,6 @@ public:
 
     bool isInputMuted() const noexcept          { return inputMuted.load(); }
 
-    // The window became the active one or stopped being it: the user can
-    // reach the synth's editor, which may change its state unreported.
-    void noteWindowActive (bool isActive)       { stateWatcher.noteWindowActive (isActive); }
-
     // Empty while the audio device plays; otherwise a line for the window.
     Value& getAudioDeviceProblem() noexcept     { return deviceAvailability.getProblem(); }
 

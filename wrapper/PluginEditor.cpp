@@ -62,6 +62,8 @@ MyPluginAudioProcessorEditor::MyPluginAudioProcessorEditor (WrapperProcessor& pr
 
     if (hostedEditor != nullptr)
     {
+        pressWatch = std::make_unique<sorvenax::RawPressWatch> ([this] (auto press) { notePress (press); });
+
         setSize (hostedEditor->getWidth(), hostedEditor->getHeight());
         hostedEditor->setVisible (true);
         addAndMakeVisible (hostedEditor.get());
@@ -126,14 +128,38 @@ void MyPluginAudioProcessorEditor::mouseExit (const juce::MouseEvent& event)
     pointerOver = getLocalBounds().contains (event.getEventRelativeTo (this).getPosition());
 }
 
-void MyPluginAudioProcessorEditor::updateAttention()
+bool MyPluginAudioProcessorEditor::isWindowActive() const
 {
     // The framework can go on believing its window active after the focus
     // went elsewhere (a focus grab the X server ignored, for one): the server
     // is asked too, which costs a round trip only while the window seems active.
     auto* window = dynamic_cast<juce::TopLevelWindow*> (getTopLevelComponent());
     auto* peer = window != nullptr ? window->getPeer() : nullptr;
-    const bool windowActive = window != nullptr && window->isActiveWindow() && peer != nullptr && peer->isFocused();
+    return window != nullptr && window->isActiveWindow() && peer != nullptr && peer->isFocused();
+}
+
+// A press anywhere on the display: it may have reached the synth's editor if
+// it is a key while our window has the focus, or a button (or a touch) with
+// the pointer over the editor.
+void MyPluginAudioProcessorEditor::notePress (sorvenax::RawPressWatch::Press press)
+{
+    const bool mayHaveReachedTheSynth = press == sorvenax::RawPressWatch::Press::key ? isWindowActive() : pointerOver;
+
+    if (mayHaveReachedTheSynth)
+        wrapperProcessor.getActivity().noteEditorInput();
+}
+
+void MyPluginAudioProcessorEditor::updateAttention()
+{
+    const bool windowActive = isWindowActive();
+
+    // Without the presses to go by, any time the window was the active one
+    // could have changed the synth: it counts as input, once more after.
+    if ((windowActive || wasWindowActive) && hostedEditor != nullptr && (pressWatch == nullptr || ! pressWatch->isWatching()))
+        wrapperProcessor.getActivity().noteEditorInput();
+
+    wasWindowActive = windowActive;
+
     const bool nowAttended = attention.update (windowActive, pointerOver, wrapperProcessor.getActivity().getCount(),
                                                juce::Time::getMillisecondCounter());
 

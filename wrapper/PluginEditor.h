@@ -2,6 +2,7 @@
 
 #include "OtherLookAndFeel.h"
 #include "activity/EditorAttention.h"
+#include "activity/RawPressWatch.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -32,13 +33,16 @@ public:
 private:
     void applySizeRequest();
     void updateAttention();
+    bool isWindowActive() const;
+    void notePress (sorvenax::RawPressWatch::Press);
 
     std::unique_ptr<juce::AudioProcessorEditor> hostedEditor;
     WrapperProcessor& wrapperProcessor;
     juce::int64 lastAppliedWidth = 0, lastAppliedHeight = 0;
     juce::OtherLookAndFeel otherLookAndFeel;
     sorvenax::EditorAttention attention { juce::Time::getMillisecondCounter() };
-    bool pointerOver = false, attended = true;
+    bool pointerOver = false, attended = true, wasWindowActive = false;
+    std::unique_ptr<sorvenax::RawPressWatch> pressWatch;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MyPluginAudioProcessorEditor)
 };

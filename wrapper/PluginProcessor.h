@@ -20,8 +20,10 @@ public:
 
     juce::AudioPluginInstance* getHostedInstance() const noexcept   { return hostedInstance.get(); }
 
-    // MIDI that reached the synth, which may change its state unreported.
+    // MIDI and editor input that reached the synth, which may change its
+    // state unreported.
     const sorvenax::SynthActivity& getActivity() const noexcept      { return activity; }
+    sorvenax::SynthActivity& getActivity() noexcept                  { return activity; }
 
     //==============================================================================
     const juce::String getName() const override;

@@ -1,5 +1,7 @@
 #include "PluginStateWatcher.h"
 
+#include <utility>
+
 using namespace juce;
 
 namespace sorvenax
@@ -54,12 +56,6 @@ void PluginStateWatcher::audioProcessorChanged (AudioProcessor*, const ChangeDet
 void PluginStateWatcher::audioProcessorParameterChangeGestureEnd (AudioProcessor*, int)    { changeReported = true; }
 void PluginStateWatcher::parameterValueChanged (int, float)                                 { changeReported = true; }
 
-void PluginStateWatcher::noteWindowActive (bool isActive)
-{
-    windowActive = isActive;
-    windowActiveSinceComparison = true;
-}
-
 void PluginStateWatcher::timerCallback()
 {
     const bool reported = changeReported.exchange (false);
@@ -71,13 +67,9 @@ void PluginStateWatcher::timerCallback()
 
     if (! reported && activity != nullptr)
     {
-        const auto count = activity->getCount();
-        const bool somethingReachedTheSynth = count != activityCountAtComparison || windowActive || windowActiveSinceComparison;
+        const auto count = std::exchange (activityCountAtComparison, activity->getCount());
 
-        activityCountAtComparison = count;
-        windowActiveSinceComparison = false;
-
-        if (! somethingReachedTheSynth)
+        if (count == activityCountAtComparison)
             return;
     }
 

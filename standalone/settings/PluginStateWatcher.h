@@ -18,10 +18,10 @@ namespace sorvenax
 // the message thread takes the flag up. State that a synth changes without
 // a report (settings kept on its editor's side, a program change by MIDI)
 // is found by a comparison every ten seconds, but only when something could
-// have made one: MIDI reached the synth, or its window was the active one
-// (the user can reach the editor) since the last comparison. With nobody at
-// the window and no MIDI, the synth is not asked for its state at all (some
-// synths leak on every ask). Without activity to go by, every ten seconds.
+// have made one since the last: MIDI or input reached the synth (its
+// activity). With nobody touching the editor and no MIDI, the synth is not
+// asked for its state at all (some synths leak on every ask). Without
+// activity to go by, every ten seconds.
 // What to compare and store is the owner's affair.
 class PluginStateWatcher : private juce::AudioProcessorListener,
                            private juce::AudioProcessorParameter::Listener,
@@ -34,10 +34,6 @@ public:
     // Starts watching this processor (stops with nullptr). The processor
     // must outlive the watching.
     void watch (juce::AudioProcessor* processorToWatch, const SynthActivity* activityToGoBy = nullptr);
-
-    // Message thread: the synth's window became the active one, or stopped
-    // being it (one more comparison then, for what was done last).
-    void noteWindowActive (bool isActive);
 
     static constexpr int reportCheckIntervalMs = 1000;
     static constexpr int comparisonIntervalTicks = 10;
@@ -56,7 +52,6 @@ private:
     int ticksSinceCheck = 0;
     const SynthActivity* activity = nullptr;
     uint32_t activityCountAtComparison = 0;
-    bool windowActive = false, windowActiveSinceComparison = false;
 
     JUCE_DECLARE_NON_COPYABLE (PluginStateWatcher)
 };

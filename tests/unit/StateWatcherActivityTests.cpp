@@ -1,7 +1,7 @@
 // The periodic comparison of the synth's state goes by what could have
 // changed it unreported: nothing, and the synth is never asked; MIDI (noted
-// on another thread, as the audio thread does) or its window being the
-// active one, and the next comparison asks.
+// on another thread, as the audio thread does) or input at its editor (on
+// the message thread), and the next comparison asks, once.
 #include "standalone/settings/PluginStateWatcher.h"
 #include "support/QuietProcessor.h"
 #include "support/Waiting.h"
@@ -37,14 +37,12 @@ TEST (StateWatcherActivity, NothingReachingTheSynthMeansNoComparisonAndEitherAct
     audioThread.join();
     EXPECT_TRUE (pumpUntil ([&] { return comparisons == 1; }, comparisonMs + 2000)) << "MIDI brought no comparison";
 
-    // While the window is the active one, every period; once more after it.
-    watcher.noteWindowActive (true);
-    EXPECT_TRUE (pumpUntil ([&] { return comparisons == 3; }, 2 * comparisonMs + 2000)) << "the active window brought " << comparisons;
-    watcher.noteWindowActive (false);
-    EXPECT_TRUE (pumpUntil ([&] { return comparisons == 4; }, comparisonMs + 2000)) << "none after the window was left";
+    activity.noteEditorInput();
+    activity.noteEditorInput();
+    EXPECT_TRUE (pumpUntil ([&] { return comparisons == 2; }, comparisonMs + 2000)) << "input at the editor brought no comparison";
 
     pumpMessages (comparisonMs + 1500);
-    EXPECT_EQ (comparisons, 4) << "asked again with nobody at the window";
+    EXPECT_EQ (comparisons, 2) << "asked again with nothing reaching the synth";
 }
 
 // Where nothing tells what reaches the processor, it is compared as before.

@@ -6,8 +6,8 @@ namespace sorvenax
 {
 
 // Whether anybody attends to the synth's editor: its window is the active
-// one, the pointer is over it, or MIDI reached the synth, now or within the
-// last few seconds. Nobody attending, the editor may idle slowly: its idle
+// one, the pointer is over it, or MIDI or input reached the synth, now or
+// within the last few seconds. Nobody attending, the editor may idle slowly: its idle
 // calls wake the whole application.
 class EditorAttention
 {
@@ -17,19 +17,19 @@ public:
     explicit EditorAttention (uint32_t nowMs) noexcept : lastAttendedMs (nowMs) {}
 
     // What is seen now; returns whether the editor counts as attended.
-    bool update (bool windowActive, bool pointerOver, uint32_t midiCount, uint32_t nowMs) noexcept
+    bool update (bool windowActive, bool pointerOver, uint32_t activityCount, uint32_t nowMs) noexcept
     {
-        const bool midiArrived = midiCount != lastMidiCount;
-        lastMidiCount = midiCount;
+        const bool somethingArrived = activityCount != lastActivityCount;
+        lastActivityCount = activityCount;
 
-        if (windowActive || pointerOver || midiArrived)
+        if (windowActive || pointerOver || somethingArrived)
             lastAttendedMs = nowMs;
 
         return nowMs - lastAttendedMs < holdMs;
     }
 
 private:
-    uint32_t lastAttendedMs, lastMidiCount = 0;
+    uint32_t lastAttendedMs, lastActivityCount = 0;
 };
 
 } // namespace sorvenax
