@@ -13,6 +13,7 @@ set(SORVENAX_MODULE_PATCHES
     juce_audio_processors-free-queried-child-windows.patch
     juce_audio_processors-editor-idle-slower-unattended.patch
     juce_audio_processors-midi-output-copied-not-swapped.patch
+    juce_audio_processors-idle-tick-without-casts.patch
     juce_audio_devices-jack-channel-masks-under-the-callback-lock.patch
     juce_audio_devices-jack-midi-input-port.patch
     juce_audio_utils-player-takes-device-midi-of-cycle.patch
@@ -24,6 +25,7 @@ set(SORVENAX_MODULE_PATCHES
     juce_events-no-call-after-unregister.patch
     juce_events-timer-thread-sleeps-until-due.patch
     juce_events-buffered-input-before-sleeping.patch
+    juce_events-one-poll-per-turn.patch
     juce_gui_basics-vblank-only-when-needed.patch
     juce_gui_basics-no-theme-lookup-without-display.patch
     juce_gui_basics-buffered-x-events-before-sleeping.patch
