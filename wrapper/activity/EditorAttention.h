@@ -7,8 +7,8 @@ namespace sorvenax
 
 // Whether anybody attends to the synth's editor: its window is the active
 // one, the pointer is over it, or MIDI or input reached the synth, now or
-// within the last few seconds. Nobody attending, the editor may idle slowly: its idle
-// calls wake the whole application.
+// within the last few seconds. Nobody attending, the editor may idle
+// slowly: its idle calls wake the whole application.
 class EditorAttention
 {
 public:
