@@ -79,7 +79,7 @@ public:
     CallbackMaxSizeEnforcer sizeEnforcer { *this };
     sorvenax::MonoOutputSpread monoOutputSpread;
     sorvenax::AudioDeviceAvailability deviceAvailability { deviceManager };
-    sorvenax::JackServerReturn jackServerReturn { deviceManager, deviceAvailability.getProblem() };
+    sorvenax::JackServerReturn jackServerReturn { deviceManager, deviceAvailability };
 
 private:
     String restoreAudioSetup (bool enableAudioInput, const String& preferredDefaultDeviceName);

@@ -44,6 +44,16 @@ void AudioDeviceAvailability::startWatching (const String& openError)
     update();
 }
 
+void AudioDeviceAvailability::stillCannotOpen (const String& openError)
+{
+    lastOpenError = asOneLine (openError);
+
+    if (lastOpenError != toldOpenError)
+        toldUnavailable = false;
+
+    update();
+}
+
 void AudioDeviceAvailability::deviceStarted() noexcept
 {
     running.store (true);
@@ -119,8 +129,11 @@ void AudioDeviceAvailability::update()
                                : "No sound: the audio device " + device + " is not available";
 
     if (! toldUnavailable)
+    {
         tell (problem.toString().fromFirstOccurrenceOf ("No sound: ", false, false)
                   + (lastOpenError.isNotEmpty() ? " (" + lastOpenError + ")" : String()));
+        toldOpenError = lastOpenError;
+    }
 
     toldUnavailable = true;
 }

@@ -25,6 +25,10 @@ public:
     // returned, empty when it only found nothing to open).
     void startWatching (const juce::String& openError);
 
+    // A later open of the same setup failed: told once more when the reason
+    // is a new one.
+    void stillCannotOpen (const juce::String& openError);
+
     // From the device's callback, on whatever thread it starts or stops.
     void deviceStarted() noexcept;
     void deviceStopped() noexcept;
@@ -41,7 +45,7 @@ private:
     juce::AudioDeviceManager& deviceManager;
     std::atomic<bool> running { false };
     juce::Value problem;
-    juce::String lastOpenError;
+    juce::String lastOpenError, toldOpenError;
     bool watching = false;
     bool toldUnavailable = false;
 

@@ -29,12 +29,24 @@ namespace
     {
         return ! jack.getDeviceNames (false).isEmpty() || ! jack.getDeviceNames (true).isEmpty();
     }
+
+    // The clients a setup plays to and from are JACK's devices; a server can
+    // answer before one of them is back (the backend's playback ports come
+    // after its capture ports, another program starts later).
+    bool listsBoth (const AudioIODeviceType& jack, const String& outputName, const String& inputName)
+    {
+        if (outputName.isEmpty() && inputName.isEmpty())
+            return serverAnswered (jack);
+
+        return (outputName.isEmpty() || jack.getDeviceNames (false).contains (outputName))
+                 && (inputName.isEmpty() || jack.getDeviceNames (true).contains (inputName));
+    }
 }
 
-JackServerReturn::JackServerReturn (AudioDeviceManager& manager, Value& deviceProblem)
-    : deviceManager (manager)
+JackServerReturn::JackServerReturn (AudioDeviceManager& manager, AudioDeviceAvailability& availability)
+    : deviceManager (manager), deviceAvailability (availability)
 {
-    problem.referTo (deviceProblem);
+    problem.referTo (availability.getProblem());
     problem.addListener (this);
 }
 
@@ -108,15 +120,38 @@ void JackServerReturn::timerCallback()
 
     auto* jack = scannedJackType (deviceManager);
 
-    if (jack == nullptr || ! serverAnswered (*jack))
+    if (jack == nullptr)
         return;
 
-    deviceManager.closeAudioDevice();
+    // The setup the user chose, or the one that last played: nothing else.
+    // Another device in its place would be a choice nobody made, and the
+    // next look tries again.
+    String error;
 
     if (lastPlayingSetup.has_value())
-        deviceManager.setAudioDeviceSetup (*lastPlayingSetup, false);
+    {
+        if (! listsBoth (*jack, lastPlayingSetup->outputDeviceName, lastPlayingSetup->inputDeviceName))
+            return;
+
+        deviceManager.closeAudioDevice();
+        error = deviceManager.setAudioDeviceSetup (*lastPlayingSetup, false);
+    }
     else if (const auto chosen = deviceManager.createStateXml())
-        deviceManager.initialise (numInputs, numOutputs, chosen.get(), true);
+    {
+        // Read as the device manager reads them.
+        const auto oneDevice = chosen->getStringAttribute ("audioDeviceName");
+        const auto output = oneDevice.isNotEmpty() ? oneDevice : chosen->getStringAttribute ("audioOutputDeviceName");
+        const auto input  = oneDevice.isNotEmpty() ? oneDevice : chosen->getStringAttribute ("audioInputDeviceName");
+
+        if (! listsBoth (*jack, output, input))
+            return;
+
+        deviceManager.closeAudioDevice();
+        error = deviceManager.initialise (numInputs, numOutputs, chosen.get(), false);
+    }
+
+    if (error.isNotEmpty())
+        deviceAvailability.stillCannotOpen (error);
 }
 
 } // namespace sorvenax

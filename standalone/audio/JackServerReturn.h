@@ -4,6 +4,8 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
 
+#include "AudioDeviceAvailability.h"
+
 #include <optional>
 
 namespace sorvenax
@@ -11,17 +13,18 @@ namespace sorvenax
 
 // Brings the sound back when the JACK server does. While the device played
 // on is JACK's and does not play, it looks every two seconds whether a
-// server answers (a client that cannot open is seen by no patch bay) and
-// then opens the same setup again. What the user chose stays what the
-// settings hold: the reopening is not a choice of theirs.
+// server answers with the clients of the setup (a client that cannot open is
+// seen by no patch bay) and then opens the same setup again, never another
+// device in its place. What the user chose stays what the settings hold: the
+// reopening is not a choice of theirs.
 class JackServerReturn : private juce::Timer,
                          private juce::Value::Listener
 {
 public:
     static constexpr int lookEveryMs = 2000;
 
-    // deviceProblem: empty while the device plays (AudioDeviceAvailability).
-    JackServerReturn (juce::AudioDeviceManager&, juce::Value& deviceProblem);
+    // Its problem is empty while the device plays; it hears why a reopening failed.
+    JackServerReturn (juce::AudioDeviceManager&, AudioDeviceAvailability&);
     ~JackServerReturn() override;
 
     // After the first open, with the channel counts it asked for.
@@ -38,6 +41,7 @@ private:
     bool playsOnJack() const;
 
     juce::AudioDeviceManager& deviceManager;
+    AudioDeviceAvailability& deviceAvailability;
     juce::Value problem;
     std::optional<juce::AudioDeviceManager::AudioDeviceSetup> lastPlayingSetup;
     int numInputs = 0, numOutputs = 0;
