@@ -41,6 +41,17 @@ namespace
         return (outputName.isEmpty() || jack.getDeviceNames (false).contains (outputName))
                  && (inputName.isEmpty() || jack.getDeviceNames (true).contains (inputName));
     }
+
+    // Read as the device manager reads a stored setup.
+    bool listsBoth (const AudioIODeviceType& jack, const XmlElement& setup)
+    {
+        const auto oneDevice = setup.getStringAttribute ("audioDeviceName");
+
+        if (oneDevice.isNotEmpty())
+            return listsBoth (jack, oneDevice, oneDevice);
+
+        return listsBoth (jack, setup.getStringAttribute ("audioOutputDeviceName"), setup.getStringAttribute ("audioInputDeviceName"));
+    }
 }
 
 JackServerReturn::JackServerReturn (AudioDeviceManager& manager, AudioDeviceAvailability& availability)
@@ -56,13 +67,13 @@ JackServerReturn::~JackServerReturn()
     stopTimer();
 }
 
-bool JackServerReturn::noServerForStoredJackSetup (AudioDeviceManager& manager, const XmlElement* storedSetup)
+bool JackServerReturn::storedJackSetupNotThereYet (AudioDeviceManager& manager, const XmlElement* storedSetup)
 {
     if (storedSetup == nullptr || storedSetup->getStringAttribute ("deviceType") != jackTypeName)
         return false;
 
     auto* jack = scannedJackType (manager);
-    return jack != nullptr && ! serverAnswered (*jack);
+    return jack != nullptr && ! listsBoth (*jack, *storedSetup);
 }
 
 void JackServerReturn::startWatching (int numInputChannels, int numOutputChannels)
@@ -138,12 +149,7 @@ void JackServerReturn::timerCallback()
     }
     else if (const auto chosen = deviceManager.createStateXml())
     {
-        // Read as the device manager reads them.
-        const auto oneDevice = chosen->getStringAttribute ("audioDeviceName");
-        const auto output = oneDevice.isNotEmpty() ? oneDevice : chosen->getStringAttribute ("audioOutputDeviceName");
-        const auto input  = oneDevice.isNotEmpty() ? oneDevice : chosen->getStringAttribute ("audioInputDeviceName");
-
-        if (! listsBoth (*jack, output, input))
+        if (! listsBoth (*jack, *chosen))
             return;
 
         deviceManager.closeAudioDevice();

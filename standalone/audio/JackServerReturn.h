@@ -30,9 +30,10 @@ public:
     // After the first open, with the channel counts it asked for.
     void startWatching (int numInputChannels, int numOutputChannels);
 
-    // True when a stored setup names JACK and no server answers now: the app
-    // then waits for one rather than opening another device in its place.
-    static bool noServerForStoredJackSetup (juce::AudioDeviceManager&, const juce::XmlElement* storedSetup);
+    // True when a stored setup names JACK and no server answers now with the
+    // clients it plays to and from: the app then waits for them rather than
+    // opening another device in their place.
+    static bool storedJackSetupNotThereYet (juce::AudioDeviceManager&, const juce::XmlElement* storedSetup);
 
 private:
     void valueChanged (juce::Value&) override;

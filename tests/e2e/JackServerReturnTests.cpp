@@ -328,22 +328,35 @@ TEST (JackServerLater, AnApplicationStartedBeforeTheServerPlaysOnceItIsThere)
 }
 
 // The stored setup plays into another program (a recorder, a mixer), which
-// starts after the server: the application waits for it and plays there,
-// never on the sound card's ports in the meantime.
-TEST (JackServerLater, ASetupThatPlaysIntoAProgramStartedLaterWaitsForItAndPlaysNowhereElse)
+// starts after the server, and the server itself before or after the
+// application: the application waits for the program and plays there, never
+// on the sound card's ports in the meantime.
+class IntoAProgramStartedLater : public ::testing::TestWithParam<bool> {};
+
+TEST_P (IntoAProgramStartedLater, TheApplicationWaitsForItAndPlaysNowhereElse)
 {
+    const bool serverFirst = GetParam();
     XvfbServer x;
     ASSERT_TRUE (x.isRunning());
     JackServer jack (JackServer::When::later);
     const juce::String intoTheMeter ("<DEVICESETUP deviceType=\"JACK\" audioOutputDeviceName=\"sorvenax-monitor\" "
                                      "audioInputDeviceName=\"\" audioDeviceRate=\"44100.0\" audioDeviceOutChans=\"11\"/>");
 
+    if (serverFirst)
+    {
+        ASSERT_TRUE (jack.start()) << jack.getStartError();
+    }
+
     AppUnderTest app;
     app.writeSettings ([&] { juce::StringPairArray s; s.set ("audioSetup", intoTheMeter); return s; }());
     ASSERT_TRUE (app.start (x, { { "JACK_DEFAULT_SERVER", juce::String (jack.getName()) }, { "JACK_NO_START_SERVER", "1" } }));
     ASSERT_TRUE (app.waitForMainWindow (startTimeoutMs).has_value()) << app.getOutput();
 
-    ASSERT_TRUE (jack.start()) << jack.getStartError();
+    if (! serverFirst)
+    {
+        ASSERT_TRUE (jack.start()) << jack.getStartError();
+    }
+
     juce::Thread::sleep (6000);   // three of the application's looks for the server
     const auto beforeTheMeter = connectionsOn (jack);
     EXPECT_EQ (beforeTheMeter.count ("SorvenaX:out_1"), 0u) << describe (beforeTheMeter) << app.getOutput();
@@ -357,3 +370,9 @@ TEST (JackServerLater, ASetupThatPlaysIntoAProgramStartedLaterWaitsForItAndPlays
 
     EXPECT_TRUE (endsAsChosen (app, intoTheMeter));
 }
+
+INSTANTIATE_TEST_SUITE_P (JackServerLater, IntoAProgramStartedLater, ::testing::Bool(),
+                          [] (const ::testing::TestParamInfo<bool>& serverFirst)
+                          {
+                              return std::string (serverFirst.param ? "serverBeforeTheApplication" : "serverAfterTheApplication");
+                          });
