@@ -123,8 +123,8 @@ String StandalonePluginHolder::restoreAudioSetup (bool enableAudioInput, const S
     if (savedState == nullptr && preferredDefaultDeviceName.isEmpty())
         jackSetup = sorvenax::openJackWhenAServerAnswers (deviceManager);
 
-    // A JACK setup whose server or clients are not there yet is waited for, not replaced.
-    const bool openAnotherOnFailure = ! sorvenax::JackServerReturn::storedJackSetupNotThereYet (deviceManager, savedState.get());
+    // A JACK setup whose server is not there yet is waited for, not replaced.
+    const bool openAnotherOnFailure = ! sorvenax::JackServerReturn::noServerForStoredJackSetup (deviceManager, savedState.get());
 
     const auto error = deviceManager.initialise (jmax (0, numInputs), jmax (0, numOutputs), savedState.get(),
                                                  openAnotherOnFailure, preferredDefaultDeviceName,

@@ -79,7 +79,7 @@ public:
     CallbackMaxSizeEnforcer sizeEnforcer { *this };
     sorvenax::MonoOutputSpread monoOutputSpread;
     sorvenax::AudioDeviceAvailability deviceAvailability { deviceManager };
-    sorvenax::JackServerReturn jackServerReturn { deviceManager, deviceAvailability };
+    sorvenax::JackServerReturn jackServerReturn { deviceManager, deviceAvailability.getProblem() };
 
 private:
     String restoreAudioSetup (bool enableAudioInput, const String& preferredDefaultDeviceName);

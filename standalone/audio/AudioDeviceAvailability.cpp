@@ -44,16 +44,6 @@ void AudioDeviceAvailability::startWatching (const String& openError)
     update();
 }
 
-void AudioDeviceAvailability::stillCannotOpen (const String& openError)
-{
-    lastOpenError = asOneLine (openError);
-
-    if (lastOpenError != toldOpenError)
-        toldUnavailable = false;
-
-    update();
-}
-
 void AudioDeviceAvailability::deviceStarted() noexcept
 {
     running.store (true);
@@ -129,11 +119,8 @@ void AudioDeviceAvailability::update()
                                : "No sound: the audio device " + device + " is not available";
 
     if (! toldUnavailable)
-    {
         tell (problem.toString().fromFirstOccurrenceOf ("No sound: ", false, false)
                   + (lastOpenError.isNotEmpty() ? " (" + lastOpenError + ")" : String()));
-        toldOpenError = lastOpenError;
-    }
 
     toldUnavailable = true;
 }

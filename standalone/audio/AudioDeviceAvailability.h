@@ -25,10 +25,6 @@ public:
     // returned, empty when it only found nothing to open).
     void startWatching (const juce::String& openError);
 
-    // A later open of the same setup failed: told once more when the reason
-    // is a new one.
-    void stillCannotOpen (const juce::String& openError);
-
     // From the device's callback, on whatever thread it starts or stops.
     void deviceStarted() noexcept;
     void deviceStopped() noexcept;
@@ -45,7 +41,7 @@ private:
     juce::AudioDeviceManager& deviceManager;
     std::atomic<bool> running { false };
     juce::Value problem;
-    juce::String lastOpenError, toldOpenError;
+    juce::String lastOpenError;
     bool watching = false;
     bool toldUnavailable = false;
 

@@ -29,35 +29,12 @@ namespace
     {
         return ! jack.getDeviceNames (false).isEmpty() || ! jack.getDeviceNames (true).isEmpty();
     }
-
-    // The clients a setup plays to and from are JACK's devices; a server can
-    // answer before one of them is back (the backend's playback ports come
-    // after its capture ports, another program starts later).
-    bool listsBoth (const AudioIODeviceType& jack, const String& outputName, const String& inputName)
-    {
-        if (outputName.isEmpty() && inputName.isEmpty())
-            return serverAnswered (jack);
-
-        return (outputName.isEmpty() || jack.getDeviceNames (false).contains (outputName))
-                 && (inputName.isEmpty() || jack.getDeviceNames (true).contains (inputName));
-    }
-
-    // Read as the device manager reads a stored setup.
-    bool listsBoth (const AudioIODeviceType& jack, const XmlElement& setup)
-    {
-        const auto oneDevice = setup.getStringAttribute ("audioDeviceName");
-
-        if (oneDevice.isNotEmpty())
-            return listsBoth (jack, oneDevice, oneDevice);
-
-        return listsBoth (jack, setup.getStringAttribute ("audioOutputDeviceName"), setup.getStringAttribute ("audioInputDeviceName"));
-    }
 }
 
-JackServerReturn::JackServerReturn (AudioDeviceManager& manager, AudioDeviceAvailability& availability)
-    : deviceManager (manager), deviceAvailability (availability)
+JackServerReturn::JackServerReturn (AudioDeviceManager& manager, Value& deviceProblem)
+    : deviceManager (manager)
 {
-    problem.referTo (availability.getProblem());
+    problem.referTo (deviceProblem);
     problem.addListener (this);
 }
 
@@ -67,13 +44,13 @@ JackServerReturn::~JackServerReturn()
     stopTimer();
 }
 
-bool JackServerReturn::storedJackSetupNotThereYet (AudioDeviceManager& manager, const XmlElement* storedSetup)
+bool JackServerReturn::noServerForStoredJackSetup (AudioDeviceManager& manager, const XmlElement* storedSetup)
 {
     if (storedSetup == nullptr || storedSetup->getStringAttribute ("deviceType") != jackTypeName)
         return false;
 
     auto* jack = scannedJackType (manager);
-    return jack != nullptr && ! listsBoth (*jack, *storedSetup);
+    return jack != nullptr && ! serverAnswered (*jack);
 }
 
 void JackServerReturn::startWatching (int numInputChannels, int numOutputChannels)
@@ -131,33 +108,15 @@ void JackServerReturn::timerCallback()
 
     auto* jack = scannedJackType (deviceManager);
 
-    if (jack == nullptr)
+    if (jack == nullptr || ! serverAnswered (*jack))
         return;
 
-    // The setup the user chose, or the one that last played: nothing else.
-    // Another device in its place would be a choice nobody made, and the
-    // next look tries again.
-    String error;
+    deviceManager.closeAudioDevice();
 
     if (lastPlayingSetup.has_value())
-    {
-        if (! listsBoth (*jack, lastPlayingSetup->outputDeviceName, lastPlayingSetup->inputDeviceName))
-            return;
-
-        deviceManager.closeAudioDevice();
-        error = deviceManager.setAudioDeviceSetup (*lastPlayingSetup, false);
-    }
+        deviceManager.setAudioDeviceSetup (*lastPlayingSetup, false);
     else if (const auto chosen = deviceManager.createStateXml())
-    {
-        if (! listsBoth (*jack, *chosen))
-            return;
-
-        deviceManager.closeAudioDevice();
-        error = deviceManager.initialise (numInputs, numOutputs, chosen.get(), false);
-    }
-
-    if (error.isNotEmpty())
-        deviceAvailability.stillCannotOpen (error);
+        deviceManager.initialise (numInputs, numOutputs, chosen.get(), true);
 }
 
 } // namespace sorvenax

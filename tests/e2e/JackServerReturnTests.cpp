@@ -168,14 +168,14 @@ namespace
         return ::testing::AssertionSuccess();
     }
 
-    ::testing::AssertionResult endsAsChosen (AppUnderTest& app, const juce::String& setup = chosenSetup)
+    ::testing::AssertionResult endsAsChosen (AppUnderTest& app)
     {
         const auto exitCode = app.closeWithTheCloseButton();
 
         if (! exitCode.has_value())
             return ::testing::AssertionFailure() << app.describeWhyItDidNotClose() << app.getOutput();
 
-        if (*exitCode != 0 || app.readSettings()["audioSetup"] != setup)
+        if (*exitCode != 0 || app.readSettings()["audioSetup"] != chosenSetup)
             return ::testing::AssertionFailure() << "exit code " << *exitCode << ", audioSetup "
                                                  << app.readSettings()["audioSetup"];
 
@@ -326,53 +326,3 @@ TEST (JackServerLater, AnApplicationStartedBeforeTheServerPlaysOnceItIsThere)
 
     EXPECT_TRUE (endsAsChosen (app));
 }
-
-// The stored setup plays into another program (a recorder, a mixer), which
-// starts after the server, and the server itself before or after the
-// application: the application waits for the program and plays there, never
-// on the sound card's ports in the meantime.
-class IntoAProgramStartedLater : public ::testing::TestWithParam<bool> {};
-
-TEST_P (IntoAProgramStartedLater, TheApplicationWaitsForItAndPlaysNowhereElse)
-{
-    const bool serverFirst = GetParam();
-    XvfbServer x;
-    ASSERT_TRUE (x.isRunning());
-    JackServer jack (JackServer::When::later);
-    const juce::String intoTheMeter ("<DEVICESETUP deviceType=\"JACK\" audioOutputDeviceName=\"sorvenax-monitor\" "
-                                     "audioInputDeviceName=\"\" audioDeviceRate=\"44100.0\" audioDeviceOutChans=\"11\"/>");
-
-    if (serverFirst)
-    {
-        ASSERT_TRUE (jack.start()) << jack.getStartError();
-    }
-
-    AppUnderTest app;
-    app.writeSettings ([&] { juce::StringPairArray s; s.set ("audioSetup", intoTheMeter); return s; }());
-    ASSERT_TRUE (app.start (x, { { "JACK_DEFAULT_SERVER", juce::String (jack.getName()) }, { "JACK_NO_START_SERVER", "1" } }));
-    ASSERT_TRUE (app.waitForMainWindow (startTimeoutMs).has_value()) << app.getOutput();
-
-    if (! serverFirst)
-    {
-        ASSERT_TRUE (jack.start()) << jack.getStartError();
-    }
-
-    juce::Thread::sleep (6000);   // three of the application's looks for the server
-    const auto beforeTheMeter = connectionsOn (jack);
-    EXPECT_EQ (beforeTheMeter.count ("SorvenaX:out_1"), 0u) << describe (beforeTheMeter) << app.getOutput();
-
-    OtherPrograms programs (jack);
-    EXPECT_TRUE (waitUntil ([&] { return connected (connectionsOn (jack), "SorvenaX:out_1", "sorvenax-monitor:in_1"); }, 10000))
-        << describe (connectionsOn (jack)) << app.getOutput();
-    ASSERT_TRUE (programs.sender.connectTo ("SorvenaX:midi_in"));
-    EXPECT_TRUE (playsANote (programs));
-    EXPECT_FALSE (connected (connectionsOn (jack), "SorvenaX:out_1", "system:playback_1")) << describe (connectionsOn (jack));
-
-    EXPECT_TRUE (endsAsChosen (app, intoTheMeter));
-}
-
-INSTANTIATE_TEST_SUITE_P (JackServerLater, IntoAProgramStartedLater, ::testing::Bool(),
-                          [] (const ::testing::TestParamInfo<bool>& serverFirst)
-                          {
-                              return std::string (serverFirst.param ? "serverBeforeTheApplication" : "serverAfterTheApplication");
-                          });
