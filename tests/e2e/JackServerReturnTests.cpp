@@ -136,7 +136,7 @@ namespace
             return ::testing::AssertionFailure() << "no window\n" << app.getOutput();
 
         if (! waitUntil ([&] { return connected (connectionsOn (jack), "SorvenaX:out_1", "system:playback_1"); }, 60000))
-            return ::testing::AssertionFailure() << describe (connectionsOn (jack)) << app.getOutput();
+            return ::testing::AssertionFailure() << describe (connectionsOn (jack)) << app.getOutput() << jack.getOutput();
 
         return ::testing::AssertionSuccess();
     }
@@ -163,7 +163,7 @@ namespace
             return patched;
 
         if (auto played = playsANote (*programs); ! played)
-            return played << "\n" << describe (connectionsOn (jack)) << app.getOutput();
+            return played << "\n" << describe (connectionsOn (jack)) << app.getOutput() << jack.getOutput();
 
         return ::testing::AssertionSuccess();
     }
@@ -220,11 +220,11 @@ TEST_P (JackServerReturn, ThePortsComeBackConnectedAndTheSoundPlaysAgain)
     // them once their ports are there and their clients active (programs
     // register their ports a while before they activate).
     EXPECT_TRUE (waitUntil ([&] { return connected (connectionsOn (jack), "SorvenaX:out_1", "system:playback_1"); }, 10000))
-        << describe (connectionsOn (jack)) << app.getOutput();
+        << describe (connectionsOn (jack)) << app.getOutput() << jack.getOutput();
     programs = std::make_unique<OtherPrograms> (jack, 500);
     ASSERT_TRUE (programs->monitor.isActive() && programs->sender.isActive());
     EXPECT_TRUE (waitUntil ([&] { return hasItsConnections (connectionsOn (jack)); }, 10000))
-        << describe (connectionsOn (jack)) << app.getOutput();
+        << describe (connectionsOn (jack)) << app.getOutput() << jack.getOutput();
     EXPECT_TRUE (playsANote (*programs));
 
     EXPECT_EQ (countLines (app.getOutput(), "is not available"), 1) << app.getOutput();
@@ -253,10 +253,10 @@ TEST_F (JackServerKilled, ConnectionsMadeJustBeforeComeBackToo)
 
     ASSERT_TRUE (jack.start()) << jack.getStartError();
     EXPECT_TRUE (waitUntil ([&] { return connected (connectionsOn (jack), "SorvenaX:out_1", "system:playback_1"); }, 10000))
-        << describe (connectionsOn (jack)) << app.getOutput();
+        << describe (connectionsOn (jack)) << app.getOutput() << jack.getOutput();
     programs = std::make_unique<OtherPrograms> (jack);
     EXPECT_TRUE (waitUntil ([&] { return hasItsConnections (connectionsOn (jack)); }, 10000))
-        << describe (connectionsOn (jack)) << app.getOutput();
+        << describe (connectionsOn (jack)) << app.getOutput() << jack.getOutput();
     EXPECT_TRUE (playsANote (*programs));
     EXPECT_TRUE (endsAsChosen (app));
 }
@@ -285,7 +285,7 @@ TEST_F (JackServerStop, TheConnectionsItTookComeBackAndOneTheUserUndidDoesNot)
 
     ASSERT_TRUE (jack.start()) << jack.getStartError();
     EXPECT_TRUE (waitUntil ([&] { return connected (connectionsOn (jack), "SorvenaX:out_1", "system:playback_1"); }, 10000))
-        << describe (connectionsOn (jack)) << app.getOutput();
+        << describe (connectionsOn (jack)) << app.getOutput() << jack.getOutput();
     programs = std::make_unique<OtherPrograms> (jack);
     EXPECT_TRUE (waitUntil ([&]
                             {
@@ -293,7 +293,7 @@ TEST_F (JackServerStop, TheConnectionsItTookComeBackAndOneTheUserUndidDoesNot)
                                 return connected (c, "SorvenaX:out_1", "sorvenax-monitor:in_1")
                                          && connected (c, "SorvenaX:midi_in", "sorvenax-notes:midi_out");
                             }, 10000))
-        << describe (connectionsOn (jack)) << app.getOutput();
+        << describe (connectionsOn (jack)) << app.getOutput() << jack.getOutput();
     EXPECT_TRUE (playsANote (*programs));
     EXPECT_FALSE (connected (connectionsOn (jack), "SorvenaX:out_2", "sorvenax-monitor:in_2")) << describe (connectionsOn (jack));
 
@@ -317,7 +317,7 @@ TEST (JackServerLater, AnApplicationStartedBeforeTheServerPlaysOnceItIsThere)
 
     ASSERT_TRUE (jack.start()) << jack.getStartError();
     EXPECT_TRUE (waitUntil ([&] { return connected (connectionsOn (jack), "SorvenaX:out_1", "system:playback_1"); }, 10000))
-        << describe (connectionsOn (jack)) << app.getOutput();
+        << describe (connectionsOn (jack)) << app.getOutput() << jack.getOutput();
 
     OtherPrograms programs (jack);
     ASSERT_TRUE (programs.monitor.connectFrom ("SorvenaX:out_1", 0));

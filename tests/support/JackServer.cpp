@@ -313,6 +313,21 @@ std::string JackServer::getStartError() const
     return error + "\n--- jackd output ---\n" + text.str();
 }
 
+std::string JackServer::getOutput() const
+{
+    std::ifstream log (logPath);
+    std::stringstream text;
+    text << log.rdbuf();
+
+    constexpr size_t keptChars = 6000;
+    auto output = text.str();
+
+    if (output.size() > keptChars)
+        output = "...\n" + output.substr (output.size() - keptChars);
+
+    return "\n--- jackd output ---\n" + output;
+}
+
 void JackServer::makeDefaultForThisProcess() const
 {
     setenv ("JACK_DEFAULT_SERVER", name.c_str(), 1);

@@ -34,6 +34,10 @@ public:
     // Why the server is not running, with what jackd printed.
     std::string getStartError() const;
 
+    // The end of what jackd has printed since it last started (its errors
+    // tell a stalled or refused client), for a failed check's message.
+    std::string getOutput() const;
+
     // JACK clients of this process (the framework's too) find this server.
     void makeDefaultForThisProcess() const;
 
