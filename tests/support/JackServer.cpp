@@ -36,12 +36,17 @@ namespace
 
     std::string nameOf (int index)   { return "sorvenax-test-server-" + std::to_string (index); }
 
+    std::string contentOf (const std::string& path)
+    {
+        std::ifstream file (path);
+        std::stringstream content;
+        content << file.rdbuf();
+        return content.str();
+    }
+
     bool logSays (const std::string& logPath, const char* text)
     {
-        std::ifstream log (logPath);
-        std::stringstream content;
-        content << log.rdbuf();
-        return content.str().find (text) != std::string::npos;
+        return contentOf (logPath).find (text) != std::string::npos;
     }
 
     // The names of this user's servers in the registry. Those that ended
@@ -307,20 +312,13 @@ void JackServer::stop()
 
 std::string JackServer::getStartError() const
 {
-    std::ifstream log (logPath);
-    std::stringstream text;
-    text << log.rdbuf();
-    return error + "\n--- jackd output ---\n" + text.str();
+    return error + "\n--- jackd output ---\n" + contentOf (logPath);
 }
 
 std::string JackServer::getOutput() const
 {
-    std::ifstream log (logPath);
-    std::stringstream text;
-    text << log.rdbuf();
-
     constexpr size_t keptChars = 6000;
-    auto output = text.str();
+    auto output = contentOf (logPath);
 
     if (output.size() > keptChars)
         output = "...\n" + output.substr (output.size() - keptChars);
