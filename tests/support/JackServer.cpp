@@ -290,18 +290,12 @@ JackServer::~JackServer()
 
 bool JackServer::answers() const
 {
-    jack_status_t status {};
-
-    auto* client = jack_client_open ("sorvenax-probe", (jack_options_t) (JackNoStartServer | JackServerName),
-                                     &status, name.c_str());
-
-    if (client == nullptr)
-        return false;
-
-    // Up only once the backend's ports are there.
-    const bool hasPorts = jack_port_by_name (client, "system:playback_1") != nullptr;
-    jack_client_close (client);
-    return hasPorts;
+    // Up only once the backend's ports are there. Asked of a program of its
+    // own: libjack can leave a process for good in the close of a client
+    // (see standalone/audio/JackPortScan.h), and the applications' scans come
+    // and go on this server meanwhile.
+    const auto ports = SpawnedProcess::run ({ "jack_lsp", "-s", juce::String (name) }, {}, 5000);
+    return ports.has_value() && juce::StringArray::fromLines (*ports).contains ("system:playback_1");
 }
 
 void JackServer::stop()
