@@ -9,7 +9,7 @@ std::optional<AudioDeviceManager::AudioDeviceSetup> openJackWhenAServerAnswers (
 {
     static const String jack ("JACK");
 
-    // The scan opens a short-lived JACK client: with no server it lists nothing.
+    // The scan asks a helper process (JackPortScan): with no server it lists nothing.
     for (auto* type : deviceManager.getAvailableDeviceTypes())
     {
         if (type->getTypeName() != jack || type->getDeviceNames (false).isEmpty())

@@ -9,8 +9,8 @@ namespace
 {
     const String jackTypeName ("JACK");
 
-    // The scan opens a short-lived client; with no server it finds nothing
-    // and nobody sees it.
+    // The scan asks a helper process for the ports (JackPortScan); with no
+    // server it finds nothing and nobody sees it.
     AudioIODeviceType* scannedJackType (AudioDeviceManager& deviceManager)
     {
         for (auto* type : deviceManager.getAvailableDeviceTypes())
