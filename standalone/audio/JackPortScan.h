@@ -7,15 +7,16 @@
 namespace sorvenax
 {
 
-// Linux and BSD: the ports of the JACK server, asked of a helper process (the application
-// run with JackPortLister::argument) rather than of a client of this one.
-// libjack (up to 1.9.21 at least) cancels a closing client's notification
-// thread at any instruction: caught while the server tells it of another
-// client coming or going, that thread leaves a lock of libjack's taken for
-// good, and this close and every later one in the process wait on it. A scan
-// opens and closes a client, so a scan made here while other programs start
-// or stop (a session being loaded) could hang the application. The helper
-// writes the list before it closes; one that hangs is killed.
+// Linux and BSD: the ports of the JACK server, asked of a helper process
+// (the application run with JackPortLister::argument) rather than of a
+// client of this one. libjack (up to 1.9.21 at least) cancels a closing
+// client's notification thread at any instruction: caught while the server
+// tells it of another client coming or going, that thread leaves a lock of
+// libjack's taken for good, and this close and every later one in the
+// process wait on it. A scan opens and closes a client, so a scan made here
+// while other programs start or stop (a session being loaded) could hang the
+// application. The helper writes the list before it closes; one that hangs
+// is killed.
 class JackPortScan
 {
 public:
