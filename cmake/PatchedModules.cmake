@@ -21,6 +21,7 @@ set(SORVENAX_MODULE_PATCHES
     juce_audio_devices-jack-connections-come-back.patch
     juce_audio_devices-jack-scan-in-helper-process.patch
     juce_audio_devices-one-scan-at-the-first-look.patch
+    juce_audio_devices-jack-client-of-a-gone-server-closed.patch
     juce_events-reentrant-event-dispatch.patch
     juce_events-message-manager-lock-outlives-its-signal.patch
     juce_events-modal-loops-wait-for-events.patch

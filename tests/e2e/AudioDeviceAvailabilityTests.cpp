@@ -141,7 +141,7 @@ TEST (AudioDeviceAvailability, AServerKilledWhilePlayingIsShownAndToldOnceAndThe
 
     const auto exitCode = app.closeWithTheCloseButton();
     ASSERT_TRUE (exitCode.has_value()) << app.describeWhyItDidNotClose() << app.getOutput();
-    EXPECT_EQ (*exitCode, 0);
+    EXPECT_EQ (*exitCode, 0) << app.getOutput();
 }
 
 TEST (AudioDeviceAvailability, AStoredDeviceThatCannotOpenIsShownFromTheStart)
